@@ -1,0 +1,44 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QDialog;
+class QPrinter;
+class QWidget;
+
+// Every modal dialog and message box of the program goes through this
+// interface. The program uses QtDialogs; tests use a scripted implementation
+// that returns chosen answers and records every message.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A plain message box with one OK button. No owner window when
+    // parent is null.
+    virtual void message(const QString &text, const QString &caption, QWidget *parent = nullptr) = 0;
+
+    // The application's standard error report: a message box with the
+    // error's text.
+    virtual void error(const QString &text) = 0;
+
+    // File name dialogs. filter uses Qt's "Description (*.a *.b);;..." form.
+    // An empty result means the user cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                 const QString &filter, QString *selectedFilter = nullptr) = 0;
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                 const QString &filter, const QString &defaultSuffix,
+                                 QString *selectedFilter = nullptr) = 0;
+    virtual QString existingDirectory(QWidget *parent, const QString &caption) = 0;
+
+    // Font and colour pickers: true and the new value when the user accepts.
+    virtual bool chooseFont(QWidget *parent, QFont &font) = 0;
+    virtual bool chooseColor(QWidget *parent, QColor &color) = 0;
+
+    // Printer dialogs: true when the user accepts; the printer is set up.
+    virtual bool print(QWidget *parent, QPrinter *printer) = 0;
+    virtual bool pageSetup(QWidget *parent, QPrinter *printer) = 0;
+
+    // Shows a dialog of the program's own modally; returns its result code.
+    virtual int execModal(QDialog *dialog) = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+#include <QUrl>
+
+// Queries and requests that depend on the desktop the program runs on.
+// Tests replace it to steer the answers.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // The operating system's major version as the program's rules know it:
+    // 5 and 6 select older-style behaviour; this platform reports neither.
+    virtual int osMajorVersion() const = 0;
+
+    // The user's locale language identifier as four upper-case hex digits.
+    virtual QString languageId() const = 0;
+
+    // Hands an address (web page, folder, mailto:) to the desktop.
+    virtual bool openUrl(const QUrl &url) = 0;
+};
+
+// The running desktop: xdg-open through QDesktopServices, the locale of
+// QLocale::system().
+class DesktopPlatform : public Platform {
+public:
+    int osMajorVersion() const override;
+    QString languageId() const override;
+    bool openUrl(const QUrl &url) override;
+};

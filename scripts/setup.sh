@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that are missing.
+#   scripts/setup.sh          packages to build and run the program
+#   scripts/setup.sh --test   also the packages the tests need
+# Package lists: scripts/packages/*.txt (test.txt only with --test).
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+lists=()
+for f in "$here"/packages/*.txt; do
+  case "$(basename "$f")" in
+    test*.txt) [ "${1:-}" = "--test" ] && lists+=("$f") ;;
+    *) lists+=("$f") ;;
+  esac
+done
+
+wanted=$(sed -e 's/#.*//' "${lists[@]}" | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
+missing=()
+for p in $wanted; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+line="apt-get install -y --no-install-recommends ${missing[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+  echo "These Debian packages are missing. Install them as root, then run this again:" >&2
+  echo "  apt-get update && $line" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,75 @@
+#include "ScriptedDialogs.h"
+
+#include <QDialog>
+
+void ScriptedDialogs::message(const QString &text, const QString &caption, QWidget *)
+{
+    messages.append({caption, text});
+}
+
+void ScriptedDialogs::error(const QString &text)
+{
+    errors.append(text);
+}
+
+QString ScriptedDialogs::openFileName(QWidget *, const QString &caption, const QString &,
+                                      const QString &filter, QString *)
+{
+    asked << QStringLiteral("open:") + caption;
+    lastFilter = filter;
+    return fileNames.isEmpty() ? QString() : fileNames.dequeue();
+}
+
+QString ScriptedDialogs::saveFileName(QWidget *, const QString &caption, const QString &,
+                                      const QString &filter, const QString &defaultSuffix,
+                                      QString *)
+{
+    asked << QStringLiteral("save:") + caption;
+    lastFilter = filter;
+    lastSaveSuffix = defaultSuffix;
+    return fileNames.isEmpty() ? QString() : fileNames.dequeue();
+}
+
+QString ScriptedDialogs::existingDirectory(QWidget *, const QString &caption)
+{
+    asked << QStringLiteral("folder:") + caption;
+    return directories.isEmpty() ? QString() : directories.dequeue();
+}
+
+bool ScriptedDialogs::chooseFont(QWidget *, QFont &font)
+{
+    asked << QStringLiteral("font");
+    if (fonts.isEmpty())
+        return false;
+    font = fonts.dequeue();
+    return true;
+}
+
+bool ScriptedDialogs::chooseColor(QWidget *, QColor &color)
+{
+    asked << QStringLiteral("color");
+    if (colors.isEmpty())
+        return false;
+    color = colors.dequeue();
+    return true;
+}
+
+bool ScriptedDialogs::print(QWidget *, QPrinter *)
+{
+    asked << QStringLiteral("print");
+    return !printAnswers.isEmpty() && printAnswers.dequeue();
+}
+
+bool ScriptedDialogs::pageSetup(QWidget *, QPrinter *)
+{
+    asked << QStringLiteral("pagesetup");
+    return !pageSetupAnswers.isEmpty() && pageSetupAnswers.dequeue();
+}
+
+int ScriptedDialogs::execModal(QDialog *dialog)
+{
+    asked << QStringLiteral("modal:") + dialog->windowTitle();
+    if (onModal)
+        return onModal(dialog);
+    return QDialog::Rejected;
+}
