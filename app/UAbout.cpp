@@ -1,0 +1,111 @@
+#include "UAbout.h"
+
+#include "Icons.h"
+
+#include <Platform.h>
+
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+
+void installClickHandler(QWidget *widget, std::function<void()> onClick);
+
+void openHomePage(Platform &platform, const QString &homePage)
+{
+    platform.openUrl(QUrl(homePage));
+}
+
+namespace {
+QLabel *aboutLink(QWidget *parent, const char *name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, Qt::blue);
+    label->setPalette(pal);
+    QFont f = label->font();
+    f.setUnderline(true);
+    label->setFont(f);
+    label->setCursor(Qt::PointingHandCursor);
+    return label;
+}
+} // namespace
+
+TFAbout::TFAbout(Platform &platform, const QString &homePage, const QString &supportAddress, QWidget *parent)
+    : QDialog(parent), m_platform(platform), m_homePage(homePage), m_supportAddress(supportAddress)
+{
+    setObjectName(QStringLiteral("FAbout"));
+    setWindowTitle(QStringLiteral("About Vocarn"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(279, 227);
+    setModal(true);
+
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(16, 16, 16, 12);
+
+    auto *head = new QHBoxLayout;
+    ImageIcon = new QLabel(this);
+    ImageIcon->setObjectName(QStringLiteral("ImageIcon"));
+    ImageIcon->setPixmap(Icons::appIcon().pixmap(48, 48));
+    lblTitle = new QLabel(QStringLiteral("Vocarn 2.0"), this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    QFont titleFont(QStringLiteral("Tahoma"));
+    titleFont.setPointSize(14);
+    titleFont.setBold(true);
+    lblTitle->setFont(titleFont);
+    head->addWidget(ImageIcon);
+    head->addSpacing(12);
+    head->addWidget(lblTitle, 1);
+    col->addLayout(head);
+    col->addSpacing(10);
+
+    TntLabel3 = aboutLink(this, "TntLabel3", homePage);
+    TntLabel4 = aboutLink(this, "TntLabel4", supportAddress);
+    installClickHandler(TntLabel3, [this] { TntLabel3Click(); });
+    installClickHandler(TntLabel4, [this] { TntLabel4Click(); });
+    col->addWidget(TntLabel3);
+    col->addWidget(TntLabel4);
+    col->addStretch(1);
+
+    auto *line = new QFrame(this);
+    line->setObjectName(QStringLiteral("Bevel1"));
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    col->addWidget(line);
+
+    auto *buttons = new QHBoxLayout;
+    BtnClose = new QPushButton(QStringLiteral("Close"), this);
+    BtnClose->setObjectName(QStringLiteral("BtnClose"));
+    BtnClose->setDefault(true);
+    connect(BtnClose, &QPushButton::clicked, this, &TFAbout::BtnCloseClick);
+    buttons->addStretch(1);
+    buttons->addWidget(BtnClose);
+    col->addLayout(buttons);
+
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+}
+
+void TFAbout::TntLabel3Click()
+{
+    openHomePage(m_platform, m_homePage);
+}
+
+void TFAbout::TntLabel4Click()
+{
+    m_platform.openUrl(QUrl(QStringLiteral("mailto:") + m_supportAddress + QStringLiteral("?subject=Vocarn 1.0")));
+}
+
+void TFAbout::BtnCloseClick()
+{
+    accept();
+}

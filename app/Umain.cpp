@@ -1,0 +1,275 @@
+// The main window's lifecycle and the handlers it owns itself. Handlers of
+// other subsystems are one-line calls into them.
+#include "Umain.h"
+
+#include "Icons.h"
+#include "UAbout.h"
+
+#include <Dialogs.h>
+#include <HandlerGuard.h>
+#include <Platform.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSlider>
+#include <QSystemTrayIcon>
+#include <QTextEdit>
+#include <QTimer>
+
+#ifndef VOCARN_HOME_PAGE
+#define VOCARN_HOME_PAGE "https://www.example.org/vocarn/"
+#endif
+#ifndef VOCARN_SUPPORT_EMAIL
+#define VOCARN_SUPPORT_EMAIL "support@example.org"
+#endif
+
+TFmain::TFmain(const MainServices &services, QWidget *parent)
+    : QMainWindow(parent), m_services(services), m_dialogs(*services.dialogs), m_platform(*services.platform)
+{
+    setObjectName(QStringLiteral("Fmain"));
+    setWindowTitle(QStringLiteral("Vocarn"));
+    setWindowIcon(Icons::appIcon());
+    // Designed client area; position and normal size are the window manager's.
+    resize(1028, 732);
+    setWindowState(Qt::WindowMaximized);
+
+    createControls();
+    createMainMenu();
+    createEditorMenu();
+    createTray();
+
+    TntFormCreate();
+}
+
+TFmain::~TFmain() = default;
+
+void TFmain::setAbout(TFAbout *about)
+{
+    FAbout = about;
+}
+
+void TFmain::guarded(const std::function<void()> &handler)
+{
+    runGuarded(m_dialogs, handler);
+}
+
+void TFmain::step(const QString &name)
+{
+    m_trace << name;
+    if (m_services.stepObserver)
+        m_services.stepObserver(name);
+}
+
+// ---------------------------------------------------------------- start-up
+
+void TFmain::TntFormCreate()
+{
+    guarded([this] {
+        step(QStringLiteral("localeTest"));
+        if (m_platform.languageId() == QLatin1String("0804")) {
+            m_dialogs.message(QStringLiteral("Vocarn do not support this platform!"), QStringLiteral("Vocarn"));
+            // Only a request: the remaining steps still run and the loop
+            // ends as soon as it starts.
+            m_terminateRequested = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        step(QStringLiteral("readSettings"));
+        step(QStringLiteral("acceptDrops"));
+        setAcceptDrops(true);
+        if (m_platform.osMajorVersion() == 5)
+            step(QStringLiteral("installVoices"));
+        step(QStringLiteral("fillVoices"));
+        step(QStringLiteral("applyRateVolume"));
+        step(QStringLiteral("StartKeyHook"));
+        step(QStringLiteral("applyBars"));
+        step(QStringLiteral("applyEchoOptions"));
+        step(QStringLiteral("applyFont"));
+        step(QStringLiteral("applyColor"));
+        step(QStringLiteral("applyWordWrap"));
+        NWordWrap->setChecked(RichEdit1->lineWrapMode() != QTextEdit::NoWrap);
+        step(QStringLiteral("joinClipboardChain"));
+        step(QStringLiteral("loadHistory"));
+        step(QStringLiteral("oleInitialize"));
+    });
+}
+
+// ---------------------------------------------------------------- shut-down
+
+void TFmain::closeEvent(QCloseEvent *event)
+{
+    if (!m_closeStageDone) {
+        m_closeStageDone = true;
+        TntFormClose();
+    }
+    event->accept();
+    // Closing the main window ends the program, also while other windows
+    // (the about box, the tray) are still around.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}
+
+void TFmain::TntFormClose()
+{
+    guarded([this] {
+        step(QStringLiteral("oleUninitialize"));
+        step(QStringLiteral("leaveClipboardChain"));
+        step(QStringLiteral("skipSpeech"));
+        step(QStringLiteral("StopKeyHook"));
+    });
+}
+
+void TFmain::TntFormDestroy()
+{
+    if (m_destroyed)
+        return;
+    m_destroyed = true;
+    guarded([this] {
+        if (m_platform.osMajorVersion() == 5)
+            step(QStringLiteral("removeVoices"));
+        step(QStringLiteral("writeSettings"));
+        step(QStringLiteral("writeHistory"));
+        step(QStringLiteral("hideTray"));
+        TrayIcon1->hide();
+    });
+}
+
+// ---------------------------------------------------------------- tray
+
+void TFmain::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        // Minimising hides to the tray; the window keeps its maximized or
+        // normal state for when it comes back.
+        auto *change = static_cast<QWindowStateChangeEvent *>(event);
+        const Qt::WindowStates keep = change->oldState() & ~Qt::WindowMinimized;
+        QTimer::singleShot(0, this, [this, keep] { hideToTray(keep); });
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void TFmain::hideToTray(Qt::WindowStates keep)
+{
+    hide();
+    setWindowState(keep);
+}
+
+void TFmain::restoreFromTray()
+{
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFmain::TrayIcon1Click()
+{
+    restoreFromTray();
+}
+
+void TFmain::NHideShowClick()
+{
+    restoreFromTray();
+}
+
+void TFmain::NExitClick()
+{
+    close();
+}
+
+void TFmain::NNExitClick()
+{
+    close();
+}
+
+// ---------------------------------------------------------------- view, help, about
+
+void TFmain::toggleBar(QAction *item, QWidget *bar)
+{
+    item->setChecked(!item->isChecked());
+    bar->setVisible(item->isChecked());
+}
+
+void TFmain::NToolbarClick() { toggleBar(NToolbar, PToolBar); }
+void TFmain::NAddressBarClick() { toggleBar(NAddressBar, PAddressBar); }
+void TFmain::NProgressbarClick() { toggleBar(NProgressbar, ProgressBar1); }
+void TFmain::NPropertybarClick() { toggleBar(NPropertybar, PPropertyBar); }
+
+void TFmain::NHelpClick()
+{
+    m_dialogs.message(helpText(QStringLiteral(VOCARN_SUPPORT_EMAIL)), QStringLiteral("Vocarn Help"), nullptr);
+}
+
+void TFmain::NHomePageClick()
+{
+    openHomePage(m_platform, QStringLiteral(VOCARN_HOME_PAGE));
+}
+
+void TFmain::NAboutClick()
+{
+    if (FAbout && !FAbout->isVisible())
+        m_dialogs.execModal(FAbout);
+}
+
+// ---------------------------------------------------------------- later subsystems
+
+void TFmain::BtnOpenClick() {}
+void TFmain::NNNOpenClick() {}
+void TFmain::NSaveClick() {}
+void TFmain::BtnPasteClick() {}
+void TFmain::NExportClick() {}
+void TFmain::NExportLineWavClick() {}
+void TFmain::NPrintSetupClick() {}
+void TFmain::NPrintClick() {}
+void TFmain::NUndoClick() {}
+void TFmain::NRedoClick() {}
+void TFmain::NcutClick() {}
+void TFmain::NCopyClick() {}
+void TFmain::NPasteClick() {}
+void TFmain::NDeleteClick() {}
+void TFmain::NSeleteAllClick() {}
+void TFmain::NfindClick() {}
+void TFmain::NReplaceClick() {}
+void TFmain::NDateTimeClick() {}
+void TFmain::NWordWrapClick() {}
+void TFmain::NFontClick() {}
+void TFmain::NBackColorClick() {}
+void TFmain::NLeftClick() {}
+void TFmain::NCenterClick() {}
+void TFmain::NRightClick() {}
+void TFmain::BtnAloudClick() {}
+void TFmain::BtnPauseClick() {}
+void TFmain::BtnStopClick() {}
+void TFmain::NDefaultRateClick() {}
+void TFmain::NDefaultvolumeClick() {}
+void TFmain::cbVoicesChange() {}
+void TFmain::TBRateChange() { lblRate->setText(QString::number(TBRate->value())); }
+void TFmain::TBVolumeChange() { lblVolume->setText(QString::number(TBVolume->value())); }
+void TFmain::TntLabel1Click() {}
+void TFmain::BtnGoClick() {}
+void TFmain::CUrlSelect() {}
+void TFmain::NEnglishClick() {}
+void TFmain::CBSpeakKeyAllClick() {}
+void TFmain::CBSpeakletterdigitClick() {}
+void TFmain::CBSpeakLetterClick() {}
+void TFmain::CBSpeakdigitClick() {}
+void TFmain::CBSpeakClipBrdClick() {}
+void TFmain::CBShowKeyWordClick() {}
+void TFmain::CBShowClipBrdTextClick() {}
+void TFmain::NSpeakKeyAllClick() {}
+void TFmain::NspeakLetterDigitClick() {}
+void TFmain::NspeakLetterClick() {}
+void TFmain::NSpeakdigitClick() {}
+void TFmain::NspeakClipBrdClick() {}
+void TFmain::NshowKeyWordClick() {}
+void TFmain::NshowclipBrdTextClick() {}
+void TFmain::NNSpeakKeyAllClick() {}
+void TFmain::NNSpeakLetterDigitClick() {}
+void TFmain::NNSpeakLetterClick() {}
+void TFmain::NNSpeakdigitClick() {}
+void TFmain::NNspeakClipBrdClick() {}
+void TFmain::NNshowkeywordClick() {}
+void TFmain::NNShowclipBrdTextClick() {}

@@ -1,0 +1,42 @@
+// Entry point: the application, the main window, the about box, the loop.
+#include "UAbout.h"
+#include "Umain.h"
+
+#include <Platform.h>
+#include <QtDialogs.h>
+
+#include <QApplication>
+
+#ifndef VOCARN_HOME_PAGE
+#define VOCARN_HOME_PAGE "https://www.example.org/vocarn/"
+#endif
+#ifndef VOCARN_SUPPORT_EMAIL
+#define VOCARN_SUPPORT_EMAIL "support@example.org"
+#endif
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vocarn"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Vocarn"));
+    // The main window decides when the program ends, not the last window.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QtDialogs dialogs;
+    DesktopPlatform platform;
+    MainServices services;
+    services.dialogs = &dialogs;
+    services.platform = &platform;
+
+    auto *Fmain = new TFmain(services);
+    auto *FAbout = new TFAbout(platform, QStringLiteral(VOCARN_HOME_PAGE), QStringLiteral(VOCARN_SUPPORT_EMAIL));
+    Fmain->setAbout(FAbout);
+    Fmain->show();
+
+    const int rc = app.exec();
+
+    Fmain->TntFormDestroy();
+    delete FAbout;
+    delete Fmain;
+    return rc;
+}

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# A private desktop for whole-program tests: Xvfb on a free display, openbox
+# as window manager, trayer as system tray, and (when the PulseAudio script
+# is present) a private sound server with a null sink.
+#
+#   session.sh start <dir>   starts everything; writes <dir>/env (source it)
+#   session.sh stop <dir>    stops what start started, nothing else
+set -u
+cmd=${1:-}
+dir=${2:-}
+[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop <dir>" >&2; exit 2; }
+here=$(cd "$(dirname "$0")" && pwd)
+
+free_display() {
+  local n
+  for n in $(seq 90 190); do
+    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
+      echo "$n"; return 0
+    fi
+  done
+  return 1
+}
+
+wait_for() {   # wait_for <seconds> <command...>
+  local limit=$1; shift
+  local i
+  for i in $(seq 1 $((limit * 10))); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+start() {
+  mkdir -p "$dir"
+  local n; n=$(free_display) || { echo "no free X display" >&2; exit 1; }
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+  echo $! >"$dir/xvfb.pid"
+  export DISPLAY=":$n"
+  wait_for 10 xdpyinfo || { echo "Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; exit 1; }
+  openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+  echo $! >"$dir/openbox.pid"
+  wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window' || true
+  trayer --edge bottom --align right --widthtype pixel --width 200 --heighttype pixel --height 24 \
+         --SetDockType true --expand false >"$dir/trayer.log" 2>&1 &
+  echo $! >"$dir/trayer.pid"
+  wait_for 10 sh -c "xprop -root | grep -q _NET_SYSTEM_TRAY\\|| xwininfo -root -tree | grep -q -i trayer" || true
+  {
+    echo "export DISPLAY=:$n"
+    echo "export XDG_CONFIG_HOME=$dir/config"
+    echo "export XDG_RUNTIME_DIR=$dir/runtime"
+    echo "export QT_QPA_PLATFORM=xcb"
+  } >"$dir/env"
+  mkdir -p "$dir/config" "$dir/runtime"
+  chmod 700 "$dir/runtime"
+  if [ -x "$here/../support/pulse-server.sh" ]; then
+    "$here/../support/pulse-server.sh" start "$dir/pulse" >>"$dir/env" 2>"$dir/pulse.log" || true
+  fi
+}
+
+stop() {
+  if [ -x "$here/../support/pulse-server.sh" ] && [ -d "$dir/pulse" ]; then
+    "$here/../support/pulse-server.sh" stop "$dir/pulse" >/dev/null 2>&1 || true
+  fi
+  local p
+  for p in trayer openbox xvfb; do
+    if [ -f "$dir/$p.pid" ]; then
+      kill "$(cat "$dir/$p.pid")" 2>/dev/null || true
+      rm -f "$dir/$p.pid"
+    fi
+  done
+}
+
+case "$cmd" in
+  start) start ;;
+  stop) stop ;;
+  *) echo "usage: $0 start|stop <dir>" >&2; exit 2 ;;
+esac
