@@ -1,0 +1,77 @@
+#include "ClipboardWatcher.h"
+
+#include "HandlerGuard.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QUrl>
+#include <algorithm>
+
+ClipboardWatcher::ClipboardWatcher(QClipboard *clipboard, QCheckBox *CBSpeakClipBrd, QCheckBox *CBShowClipBrdText,
+                                   QTextEdit *RichEdit1, SpeakNowFn speakNow, Dialogs *dialogs, QObject *parent)
+    : QObject(parent), m_clipboard(clipboard), m_speak(CBSpeakClipBrd), m_show(CBShowClipBrdText),
+      m_editor(RichEdit1), m_speakNow(std::move(speakNow)), m_dialogs(dialogs)
+{
+}
+
+void ClipboardWatcher::join()
+{
+    if (m_connection || !m_clipboard)
+        return;
+    m_connection = connect(m_clipboard, &QClipboard::dataChanged, this, &ClipboardWatcher::changed);
+}
+
+void ClipboardWatcher::leave()
+{
+    if (m_connection)
+        disconnect(m_connection);
+    m_connection = {};
+}
+
+void ClipboardWatcher::changed()
+{
+    if (m_dialogs)
+        runGuarded(*m_dialogs, [this] { WMDrawClipboard(); });
+    else
+        WMDrawClipboard();
+}
+
+std::optional<QString> ClipboardWatcher::textOf(const QMimeData *data)
+{
+    if (!data)
+        return std::nullopt;
+    const QStringList formats = data->formats();
+    const bool hasPlainText = std::any_of(formats.begin(), formats.end(), [](const QString &f) {
+        return f == QLatin1String("text/plain") || f.startsWith(QLatin1String("text/plain;"));
+    });
+    if (!hasPlainText)
+        return std::nullopt;
+    // A file manager offers copied files as URLs with their paths as text
+    // beside them: that is a file list, not text.
+    if (data->hasUrls()) {
+        const QList<QUrl> urls = data->urls();
+        if (!urls.isEmpty()
+            && std::all_of(urls.begin(), urls.end(), [](const QUrl &u) { return u.isLocalFile(); }))
+            return std::nullopt;
+    }
+    return data->text();
+}
+
+void ClipboardWatcher::WMDrawClipboard()
+{
+    if (!m_clipboard)
+        return;
+    const auto text = textOf(m_clipboard->mimeData(QClipboard::Clipboard));
+    if (!text)
+        return;
+    if (m_speak && m_speak->isChecked() && m_speakNow && !m_speakNow(*text))
+        return;  // the speech could not be cut short: neither spoken nor shown
+    if (m_show && m_show->isChecked() && m_editor) {
+        QTextCursor cursor(m_editor->document());
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(*text);
+    }
+}
