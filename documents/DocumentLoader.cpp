@@ -1,0 +1,75 @@
+#include "DocumentLoader.h"
+
+#include "Dialogs.h"
+#include "EditorFile.h"
+#include "FileNames.h"
+#include "HistoryList.h"
+
+#include <QTextEdit>
+
+DocumentLoader::DocumentLoader(QTextEdit *editor, EditorFile &file, HistoryList &history, Dialogs &dialogs,
+                               DocumentCallbacks callbacks, QWidget *dialogParent)
+    : m_editor(editor), m_file(file), m_history(history), m_dialogs(dialogs),
+      m_callbacks(std::move(callbacks)), m_dialogParent(dialogParent)
+{
+}
+
+void DocumentLoader::OpenDocument(const QString &fileName)
+{
+    switch (documentKind(fileName)) {
+    case DocumentKind::Text:
+        m_editor->clear();
+        m_file.LoadFromFile(fileName);
+        break;
+    case DocumentKind::Web:
+        if (m_callbacks.navigate)
+            m_callbacks.navigate(fileName);
+        break;
+    case DocumentKind::Word:
+        if (m_callbacks.loadWordDocument)
+            m_callbacks.loadWordDocument(fileName);
+        break;
+    case DocumentKind::Pdf:
+        if (m_callbacks.loadPdfDocument)
+            m_callbacks.loadPdfDocument(fileName);
+        break;
+    case DocumentKind::None:
+        return;
+    }
+    m_history.showName(fileName);
+    m_history.AddToHistory(fileName);
+}
+
+QString DocumentLoader::openFilter()
+{
+    return QStringLiteral(
+        "All files (*.txt *.ini *.rtf *.doc *.pdf *.htm *.html *.mht *.xml);;"
+        "Text files (*.txt);;Ini files (*.ini);;Rtf files (*.rtf);;Word files (*.doc);;"
+        "Pdf files (*.pdf);;Htm files (*.htm);;Html files (*.html);;Mht files (*.mht);;"
+        "Xml files (*.xml);;Any files (*)");
+}
+
+void DocumentLoader::openFromDialog()
+{
+    QString selected;
+    const QString name = m_dialogs.openFileName(m_dialogParent, QString(), QString(), openFilter(), &selected);
+    if (name.isEmpty())
+        return;
+    OpenDocument(name);
+}
+
+void DocumentLoader::BtnOpenClick()
+{
+    openFromDialog();
+}
+
+void DocumentLoader::NNNOpenClick()
+{
+    openFromDialog();
+}
+
+void DocumentLoader::WMDropFiles(const QStringList &fileNames)
+{
+    for (const QString &name : fileNames)
+        OpenDocument(name);
+}

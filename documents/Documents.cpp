@@ -1,0 +1,12 @@
+#include "Documents.h"
+
+Documents::Documents(QTextEdit *editor, QComboBox *url, Dialogs &dialogs, DocumentCallbacks callbacks,
+                     QWidget *dialogParent)
+    : m_editor(editor),
+      m_file(editor),
+      m_history(url),
+      m_loader(editor, m_file, m_history, dialogs, callbacks, dialogParent),
+      m_address(url, m_loader, m_history, callbacks.navigate),
+      m_saver(m_file, dialogs, dialogParent)
+{
+}

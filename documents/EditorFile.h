@@ -1,0 +1,44 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QTextEdit;
+
+// The editor's file operations and its text mode (`PlainText`): off at
+// start-up, changed only by saving, read by every load.
+class EditorFile {
+public:
+    explicit EditorFile(QTextEdit *editor) : m_editor(editor) {}
+
+    bool plainText() const { return m_plainText; }
+    void setPlainText(bool on) { m_plainText = on; }
+
+    // Replaces the editor's whole text with the file's. Text mode off: RTF
+    // when the file holds RTF, else 8-bit text. On: the byte-order mark
+    // decides (FF FE, FE FF, EF BB BF), else 8-bit text. The editor is left
+    // as it was when the file cannot be read. Throws VocarnError
+    // "Cannot open file "<full path>". <reason>" or "Failed to Load Stream".
+    void LoadFromFile(const QString &fileName);
+
+    // The same for bytes already read.
+    void loadBytes(const QByteArray &bytes);
+
+    // Writes the editor's text: text mode on, FF FE and the displayed lines
+    // in UTF-16LE each followed by CR LF; off, RTF. The file is replaced
+    // atomically. Throws VocarnError "Cannot create file "<full path>".
+    // <reason>" or "Failed to Save Stream".
+    void SaveToFile(const QString &fileName);
+
+    // The bytes SaveToFile writes.
+    QByteArray saveBytes() const;
+
+private:
+    QTextEdit *m_editor;
+    bool m_plainText = false;
+};
+
+// The editor's lines as it displays them: with word wrap on, a paragraph
+// shown on several lines gives several lines; line breaks inside a paragraph
+// split it too. An empty last line is left out, so an empty editor has none.
+QStringList displayedLines(const QTextEdit *editor);

@@ -1,0 +1,290 @@
+#include "TextCodec.h"
+
+#include <QSysInfo>
+#include <QtEndian>
+
+#include <cerrno>
+#include <iconv.h>
+#include <uchardet/uchardet.h>
+
+namespace {
+
+const char16_t kCp1252High[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
+const char *hostUtf16()
+{
+    return QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
+}
+
+// Runs an open converter over the bytes; every byte it cannot take becomes
+// U+FFFD and conversion goes on after it.
+void iconvAppend(iconv_t cd, QByteArrayView bytes, QString &out)
+{
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char *in = const_cast<char *>(bytes.data());
+    size_t inLeft = size_t(bytes.size());
+    QList<char16_t> buffer(qsizetype(inLeft) + 8);
+    while (inLeft > 0) {
+        char *outPtr = reinterpret_cast<char *>(buffer.data());
+        size_t outLeft = size_t(buffer.size()) * 2;
+        const size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        const int err = errno;
+        const qsizetype produced = (qsizetype(buffer.size()) * 2 - qsizetype(outLeft)) / 2;
+        out.append(reinterpret_cast<const QChar *>(buffer.constData()), produced);
+        if (r != size_t(-1))
+            break;
+        if (err == E2BIG)
+            continue;
+        // EILSEQ or EINVAL (a sequence cut short at the end): skip one byte.
+        out.append(QChar(0xFFFD));
+        ++in;
+        --inLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+}
+
+const char *codepageCharset(int codepage)
+{
+    switch (codepage) {
+    case 437: return "CP437";
+    case 850: return "CP850";
+    case 852: return "CP852";
+    case 866: return "CP866";
+    case 874: return "CP874";
+    case 932: return "CP932";
+    case 936: return "CP936";
+    case 949: return "CP949";
+    case 950: return "CP950";
+    case 1250: return "CP1250";
+    case 1251: return "CP1251";
+    case 1253: return "CP1253";
+    case 1254: return "CP1254";
+    case 1255: return "CP1255";
+    case 1256: return "CP1256";
+    case 1257: return "CP1257";
+    case 1258: return "CP1258";
+    case 1361: return "JOHAB";
+    case 10000: return "MACINTOSH";
+    case 20866: return "KOI8-R";
+    case 21866: return "KOI8-U";
+    case 28591: return "ISO-8859-1";
+    case 28592: return "ISO-8859-2";
+    case 28595: return "ISO-8859-5";
+    case 54936: return "GB18030";
+    case 65001: return "UTF-8";
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+bool isValidUtf8(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        const unsigned c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra;
+        unsigned min;
+        unsigned cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1; min = 0x80; cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2; min = 0x800; cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3; min = 0x10000; cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= extra)
+            return false;
+        for (int i = 1; i <= extra; ++i) {
+            const unsigned cc = p[i];
+            if ((cc & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+QString decodeWindows1252(QByteArrayView bytes)
+{
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        d[i] = (c >= 0x80 && c < 0xA0) ? QChar(kCp1252High[c - 0x80]) : QChar(char16_t(c));
+    }
+    return out;
+}
+
+QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
+{
+    const qsizetype n = bytes.size() / 2;
+    QString out(n, Qt::Uninitialized);
+    QChar *d = out.data();
+    const auto *p = reinterpret_cast<const uchar *>(bytes.data());
+    for (qsizetype i = 0; i < n; ++i)
+        d[i] = QChar(bigEndian ? qFromBigEndian<char16_t>(p + 2 * i) : qFromLittleEndian<char16_t>(p + 2 * i));
+    // Lone surrogates cannot be written back or laid out reliably.
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = d[i];
+        if (c.isHighSurrogate() && i + 1 < n && d[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            d[i] = QChar(0xFFFD);
+        }
+    }
+    return out;
+}
+
+bool decodeCharset(QByteArrayView bytes, const char *charset, QString *out)
+{
+    iconv_t cd = iconv_open(hostUtf16(), charset);
+    if (cd == iconv_t(-1))
+        return false;
+    QString text;
+    iconvAppend(cd, bytes, text);
+    iconv_close(cd);
+    *out = text;
+    return true;
+}
+
+QByteArray guessCharset(QByteArrayView bytes)
+{
+    uchardet_t ud = uchardet_new();
+    if (!ud)
+        return {};
+    // A few megabytes are plenty for a guess; the detector stops early
+    // once it is sure.
+    const qsizetype limit = qMin<qsizetype>(bytes.size(), 4 * 1024 * 1024);
+    const qsizetype chunk = 64 * 1024;
+    for (qsizetype pos = 0; pos < limit; pos += chunk) {
+        if (uchardet_handle_data(ud, bytes.data() + pos, size_t(qMin(chunk, limit - pos))) != 0)
+            break;
+    }
+    uchardet_data_end(ud);
+    QByteArray charset(uchardet_get_charset(ud));
+    uchardet_delete(ud);
+    return charset;
+}
+
+QString decode8Bit(QByteArrayView bytes)
+{
+    if (isValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    const QByteArray charset = guessCharset(bytes);
+    QString text;
+    if (!charset.isEmpty() && charset.toUpper() != "ASCII" && decodeCharset(bytes, charset.constData(), &text))
+        return text;
+    return decodeWindows1252(bytes);
+}
+
+QString decodeByBom(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xFF\xFE"))
+        return decodeUtf16(bytes.sliced(2), false);
+    if (bytes.startsWith("\xFE\xFF"))
+        return decodeUtf16(bytes.sliced(2), true);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.sliced(3));
+    return decode8Bit(bytes);
+}
+
+QString normalizeLineBreaks(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r') {
+            out.append(QLatin1Char('\n'));
+            if (i + 1 < n && text.at(i + 1) == u'\n')
+                ++i;
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+QByteArray encodeUtf16LeLines(const QStringList &lines)
+{
+    qsizetype total = 2;
+    for (const QString &line : lines)
+        total += 2 * line.size() + 4;
+    QByteArray out;
+    out.reserve(total);
+    out.append("\xFF\xFE", 2);
+    for (const QString &line : lines) {
+        const qsizetype start = out.size();
+        out.resize(start + 2 * line.size());
+        uchar *d = reinterpret_cast<uchar *>(out.data() + start);
+        const char16_t *s = reinterpret_cast<const char16_t *>(line.constData());
+        for (qsizetype i = 0; i < line.size(); ++i)
+            qToLittleEndian<char16_t>(s[i], d + 2 * i);
+        out.append("\r\0\n\0", 4);
+    }
+    return out;
+}
+
+CodepageDecoder::~CodepageDecoder()
+{
+    for (const Entry &e : m_cache) {
+        if (e.cd)
+            iconv_close(static_cast<iconv_t>(e.cd));
+    }
+}
+
+void *CodepageDecoder::converter(int codepage)
+{
+    for (const Entry &e : m_cache) {
+        if (e.codepage == codepage)
+            return e.cd;
+    }
+    void *cd = nullptr;
+    if (const char *name = codepageCharset(codepage)) {
+        iconv_t h = iconv_open(hostUtf16(), name);
+        if (h != iconv_t(-1))
+            cd = h;
+    }
+    m_cache.append({codepage, cd});
+    return cd;
+}
+
+void CodepageDecoder::decodeAppend(QByteArrayView bytes, int codepage, QString &out)
+{
+    bool ascii = true;
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) {
+        out.append(QLatin1StringView(bytes.data(), bytes.size()));
+        return;
+    }
+    void *cd = codepage == 1252 ? nullptr : converter(codepage);
+    if (!cd) {
+        out.append(decodeWindows1252(bytes));
+        return;
+    }
+    iconvAppend(static_cast<iconv_t>(cd), bytes, out);
+}

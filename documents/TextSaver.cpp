@@ -1,0 +1,41 @@
+#include "TextSaver.h"
+
+#include "Dialogs.h"
+#include "EditorFile.h"
+#include "FileNames.h"
+
+#include <QTextEdit>
+
+TextSaver::TextSaver(EditorFile &file, Dialogs &dialogs, QWidget *dialogParent)
+    : m_file(file), m_dialogs(dialogs), m_dialogParent(dialogParent)
+{
+}
+
+QString TextSaver::saveFilter()
+{
+    return QStringLiteral("Text files (*.txt);;Rtf files (*.rtf);;Any files (*)");
+}
+
+void TextSaver::NSaveClick()
+{
+    QString selected;
+    const QString name = m_dialogs.saveFileName(m_dialogParent, QString(), QString(), saveFilter(),
+                                                QStringLiteral(".txt"), &selected);
+    if (name.isEmpty())
+        return;
+    saveAs(name);
+}
+
+void TextSaver::saveAs(const QString &chosenName)
+{
+    const QString name = lowerFileNameOnly(chosenName);
+    m_file.setPlainText(fileExtension(name) != u".rtf");
+    m_file.SaveToFile(name);
+}
+
+void pasteIntoEditor(QTextEdit *editor)
+{
+    if (editor->isVisible())
+        editor->setFocus();
+    editor->paste();
+}
