@@ -152,15 +152,27 @@ void TFmain::changeEvent(QEvent *event)
 
 void TFmain::hideToTray(Qt::WindowStates keep)
 {
-    hide();
+    // Leave the minimized state first: changing the state of a hidden
+    // window would map it again on X11.
+    m_trayState = keep;
     setWindowState(keep);
+    hide();
 }
 
 void TFmain::restoreFromTray()
 {
-    if (windowState() & Qt::WindowMinimized)
+    if (!isVisible()) {
+        // Ask for the kept state again as the window comes back: the window
+        // manager may have dropped it while the window was withdrawn.
+        if (m_trayState & Qt::WindowFullScreen)
+            showFullScreen();
+        else if (m_trayState & Qt::WindowMaximized)
+            showMaximized();
+        else
+            showNormal();
+    } else if (windowState() & Qt::WindowMinimized) {
         setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
+    }
     raise();
     activateWindow();
 }

@@ -224,4 +224,5 @@ private:
     bool m_terminateRequested = false;
     bool m_closeStageDone = false;
     bool m_destroyed = false;
+    Qt::WindowStates m_trayState = Qt::WindowMaximized;   // state kept while in the tray
 };

@@ -38,13 +38,20 @@ start() {
   echo $! >"$dir/xvfb.pid"
   export DISPLAY=":$n"
   wait_for 10 xdpyinfo || { echo "Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; exit 1; }
-  openbox --sm-disable >"$dir/openbox.log" 2>&1 &
-  echo $! >"$dir/openbox.pid"
-  wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window' || true
+  local try
+  for try in 1 2 3; do
+    openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+    echo $! >"$dir/openbox.pid"
+    wait_for 10 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' && break
+    kill "$(cat "$dir/openbox.pid")" 2>/dev/null
+    echo "openbox did not come up (try $try):" >&2
+    cat "$dir/openbox.log" >&2
+    sleep 1
+  done
   trayer --edge bottom --align right --widthtype pixel --width 200 --heighttype pixel --height 24 \
          --SetDockType true --expand false >"$dir/trayer.log" 2>&1 &
   echo $! >"$dir/trayer.pid"
-  wait_for 10 sh -c "xprop -root | grep -q _NET_SYSTEM_TRAY\\|| xwininfo -root -tree | grep -q -i trayer" || true
+  wait_for 10 sh -c 'xwininfo -root -tree | grep -q "\"panel\""' || echo "trayer did not come up" >&2
   {
     echo "export DISPLAY=:$n"
     echo "export XDG_CONFIG_HOME=$dir/config"
@@ -54,7 +61,14 @@ start() {
   mkdir -p "$dir/config" "$dir/runtime"
   chmod 700 "$dir/runtime"
   if [ -x "$here/../support/pulse-server.sh" ]; then
-    "$here/../support/pulse-server.sh" start "$dir/pulse" >>"$dir/env" 2>"$dir/pulse.log" || true
+    local server
+    if server=$("$here/../support/pulse-server.sh" start "$dir/pulse" 2>"$dir/pulse.log"); then
+      server=$(printf '%s\n' "$server" | tail -n1)
+      case "$server" in
+        export\ *) echo "$server" >>"$dir/env" ;;
+        ?*) echo "export PULSE_SERVER=$server" >>"$dir/env" ;;
+      esac
+    fi
   fi
 }
 

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The whole program on a private desktop (Xvfb, openbox, trayer):
+# it starts maximized, minimising hides it to the tray, a left click on the
+# tray icon brings it back maximized, and closing the window ends the process.
+set -u
+prog=${1:?program}
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d /tmp/vocarn-systest.XXXXXX)
+pass=0; fail=0
+check() {   # check <description> <command...>
+  local what=$1; shift
+  if "$@"; then pass=$((pass + 1)); echo "ok   - $what"
+  else fail=$((fail + 1)); echo "FAIL - $what"; fi
+}
+cleanup() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null
+  "$here/../system/session.sh" stop "$work"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$here/../system/session.sh" start "$work" || exit 1
+# shellcheck disable=SC1091
+source "$work/env"
+
+"$prog" >"$work/app.log" 2>&1 &
+app=$!
+
+wait_until() {   # wait_until <seconds> <command...>
+  local i
+  for i in $(seq 1 $(($1 * 10))); do shift 0; "${@:2}" && return 0; sleep 0.1; done
+  return 1
+}
+main_window() { xdotool search --onlyvisible --name '^Vocarn$' 2>/dev/null | while read -r w; do
+    [ "$(xwininfo -id "$w" | awk '/Width:/{print $2}')" -gt 200 ] && echo "$w"; done | head -n1; }
+mapped() { xwininfo -id "$1" | grep -q 'Map State: IsViewable'; }
+unmapped() { ! mapped "$1"; }
+maximized() { xprop -id "$1" _NET_WM_STATE | grep -q '_NET_WM_STATE_MAXIMIZED_VERT'; }
+tray_icon_centre() {
+  xwininfo -root -tree | awk '/"panel"/{p=1} p && /"Vocarn"/{print $NF; exit}' |
+    sed -E 's/^\+([0-9-]+)\+([0-9-]+)$/\1 \2/' | awk '{print $1 + 11, $2 + 11}'
+}
+
+win=""
+for i in $(seq 1 100); do win=$(main_window); [ -n "$win" ] && break; sleep 0.1; done
+check "main window appears" test -n "$win"
+[ -n "$win" ] || exit 1
+check "starts maximized" wait_until 5 maximized "$win"
+
+xdotool windowminimize "$win"
+check "minimise hides the window" wait_until 5 unmapped "$win"
+check "the process keeps running in the tray" kill -0 "$app"
+
+pos=$(tray_icon_centre)
+check "tray icon is docked" test -n "$pos"
+if [ -n "$pos" ]; then
+  # shellcheck disable=SC2086
+  xdotool mousemove $pos click 1
+  check "left click on the tray icon restores the window" wait_until 5 mapped "$win"
+  check "restored window is still maximized" wait_until 5 maximized "$win"
+fi
+
+wmctrl -i -c "$win"
+ended=no
+for i in $(seq 1 100); do kill -0 "$app" 2>/dev/null || { ended=yes; break; }; sleep 0.1; done
+check "closing the window ends the program" test "$ended" = yes
+if [ "$ended" = yes ]; then wait "$app"; rc=$?; check "exit status 0" test "$rc" -eq 0; fi
+app=""
+
+echo "$pass passed, $fail failed"
+[ "$fail" -eq 0 ]
