@@ -1,0 +1,133 @@
+// Measures a program's start-up: the time from exec to its first top-level
+// window being mapped on the X display, and its resident memory once the
+// window is up. Runs each program N times and prints medians.
+//
+//   bench_startup <runs> <program> [<program> ...]
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long rssKiB(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+struct Sample {
+    double ms;
+    long kib;
+};
+
+bool runOnce(xcb_connection_t *c, xcb_window_t root, const char *program, Sample &out)
+{
+    // Drain events left from earlier runs.
+    while (xcb_generic_event_t *e = xcb_poll_for_event(c))
+        free(e);
+    const auto start = Clock::now();
+    pid_t pid = fork();
+    if (pid == 0) {
+        execl(program, program, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    bool mapped = false;
+    while (!mapped) {
+        if (Clock::now() - start > std::chrono::seconds(20))
+            break;
+        xcb_generic_event_t *e = xcb_poll_for_event(c);
+        if (!e) {
+            if (xcb_connection_has_error(c))
+                return false;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            continue;
+        }
+        if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            auto *m = reinterpret_cast<xcb_map_notify_event_t *>(e);
+            if (m->event == root) {
+                xcb_get_geometry_reply_t *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, m->window), nullptr);
+                if (g && g->width > 200)
+                    mapped = true;
+                free(g);
+            }
+        }
+        free(e);
+    }
+    out.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    // Memory once the first frame has settled.
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    out.kib = rssKiB(pid);
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    (void)root;
+    return mapped;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <runs> <program>...\n", argv[0]);
+        return 2;
+    }
+    const int runs = std::atoi(argv[1]);
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        std::fprintf(stderr, "cannot open the X display\n");
+        return 1;
+    }
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+
+    std::vector<double> firstMs, firstMiB;
+    for (int p = 2; p < argc; ++p) {
+        std::vector<double> ms, mib;
+        for (int i = 0; i < runs; ++i) {
+            Sample s{};
+            if (!runOnce(c, root, argv[p], s)) {
+                std::fprintf(stderr, "%s: no window within 20 s\n", argv[p]);
+                return 1;
+            }
+            ms.push_back(s.ms);
+            mib.push_back(s.kib / 1024.0);
+        }
+        const double m = median(ms), r = median(mib);
+        std::printf("%-40s start-up %7.1f ms (median of %d)  resident %6.1f MiB", argv[p], m, runs, r);
+        if (p == 2) {
+            firstMs = ms;
+            firstMiB = mib;
+            std::printf("  [floor]\n");
+        } else {
+            std::printf("  %.2fx floor time, %.2fx floor memory\n", m / median(firstMs), r / median(firstMiB));
+        }
+    }
+    xcb_disconnect(c);
+    return 0;
+}
