@@ -1,0 +1,22 @@
+#pragma once
+#include <QtGlobal>
+
+#include "SpeechTypes.h"
+
+// Where the voice object writes speech instead of the sound device (a WAV
+// file stream, a test capture). Audio arrives as signed 16-bit mono samples
+// at SpeechAudio::SampleRate, already scaled by the volume, in order, on the
+// synthesis thread; one sink is used by one voice object at a time.
+class AudioSink {
+public:
+    virtual ~AudioSink() = default;
+
+    // Appends samples. May throw VocarnError (VocarnIoError for a failed
+    // write): the rest of that Speak is dropped and WaitUntilDone rethrows
+    // the error on the caller's thread.
+    virtual void writeSamples(const qint16 *samples, qsizetype count) = 0;
+
+    // All audio of one Speak has been written (the stream ended or was
+    // skipped). Default: nothing to do.
+    virtual void endOfStream(int streamNumber) { Q_UNUSED(streamNumber); }
+};

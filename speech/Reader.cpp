@@ -1,0 +1,68 @@
+#include "Reader.h"
+
+#include "SpeechTypes.h"
+#include "SpeechVoice.h"
+
+#include <VocarnError.h>
+
+#include <algorithm>
+#include <climits>
+#include <exception>
+
+Reader::Reader(SpeechVoice &voice) : m_voice(voice) {}
+
+QString Reader::textToRead(const QString &selectedText, const QString &wholeText)
+{
+    return selectedText.isEmpty() ? wholeText : selectedText;
+}
+
+void Reader::speak(const QString &text, const QString &voiceToken, int rate, int volume, int eventInterests)
+{
+    try {
+        m_paused = false;
+        m_voice.Disconnect();
+        if (voiceToken.isEmpty())
+            throw VocarnError(QStringLiteral("No voice is chosen."));
+        m_voice.setVoice(voiceToken);
+        m_voice.setRate(rate);
+        m_voice.setVolume(volume);
+        m_voice.setEventInterests(eventInterests);
+        m_voice.Speak(text, SpeakFlags::Async);
+    } catch (const std::exception &) {
+        // Reading shows no message.
+    }
+}
+
+void Reader::pause()
+{
+    try {
+        if (m_paused) {
+            m_voice.Resume();
+            m_paused = false;
+        } else {
+            m_voice.Pause();
+            m_paused = true;
+        }
+    } catch (const std::exception &) {
+    }
+}
+
+void Reader::stop()
+{
+    try {
+        m_voice.Disconnect();
+        m_paused = false;
+    } catch (const std::exception &) {
+    }
+}
+
+void Reader::speakNow(const QString &text)
+{
+    m_voice.Skip(QStringLiteral("Sentence"), INT_MAX);
+    m_voice.Speak(text, SpeakFlags::Async);
+}
+
+int Reader::progressPosition(int level)
+{
+    return std::clamp(level, 0, 10);
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <QString>
+
+class SpeechVoice;
+
+// Reading the editor's text aloud: the Speak, Pause and Stop commands on
+// the one voice object, and the pause flag (the window's FPaused). Key and
+// clipboard echo speak through speakNow on the same object.
+class Reader {
+public:
+    explicit Reader(SpeechVoice &voice);
+
+    // The text Speak reads: the selection when there is one, else the whole
+    // text.
+    static QString textToRead(const QString &selectedText, const QString &wholeText);
+
+    // Speak: ends any speech (a paused object goes with it) and reads the
+    // text with the chosen voice on a fresh object, also setting the rate,
+    // volume and event interests the controls show. An empty token (no
+    // voice chosen) says nothing. Errors are dropped; the steps after a
+    // failing one are skipped.
+    void speak(const QString &text, const QString &voiceToken, int rate, int volume, int eventInterests);
+
+    // Pause: resumes when paused, pauses otherwise, whether or not anything
+    // is being spoken. On an error the flag keeps its value.
+    void pause();
+
+    // Stop: releases the voice object. On an error the flag keeps its value.
+    void stop();
+
+    // Cuts the current text short and queues this one on the same object.
+    // On a paused object it waits for the next Pause (resume). Errors reach
+    // the caller.
+    void speakNow(const QString &text);
+
+    bool paused() const { return m_paused; }
+
+    // The progress bar position (0..10) for an audio level.
+    static int progressPosition(int level);
+
+private:
+    SpeechVoice &m_voice;
+    bool m_paused = false; // FPaused
+};

@@ -1,0 +1,63 @@
+#include "SinkOutput.h"
+
+#include <VocarnError.h>
+
+SinkOutput::SinkOutput(SpeechControl &control, AudioSink *sink) : m_control(control), m_sink(sink) {}
+
+BlockOutput::Push SinkOutput::push(const AudioBlock &block)
+{
+    {
+        std::unique_lock lock(m_mutex);
+        m_resume.wait(lock, [&] { return !m_paused || block.generation != m_control.generation.load(); });
+    }
+    if (m_control.dropped(block))
+        return Push::Cancelled;
+
+    SpeechEvent e;
+    e.generation = block.generation;
+    e.stream = block.stream;
+    e.position = block.position;
+    try {
+        if (block.end) {
+            m_sink->endOfStream(block.stream);
+            e.kind = SpeechEvent::End;
+        } else {
+            AudioBlock scaled;
+            applyVolume(block.samples.data(), scaled.samples.data(), block.count, m_control.volume.load());
+            e.level = blockLevel(scaled.samples.data(), block.count);
+            m_sink->writeSamples(scaled.samples.data(), block.count);
+        }
+    } catch (const VocarnIoError &err) {
+        m_control.setSinkError(err.message(), true);
+        return Push::Failed;
+    } catch (const VocarnError &err) {
+        m_control.setSinkError(err.message(), false);
+        return Push::Failed;
+    } catch (const std::exception &err) {
+        m_control.setSinkError(QString::fromLocal8Bit(err.what()), false);
+        return Push::Failed;
+    }
+    if (m_control.post)
+        m_control.post(e);
+    if (block.end)
+        m_control.streamFinished(block.generation, block.stream);
+    return Push::Ok;
+}
+
+void SinkOutput::reset()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_paused = false;
+    }
+    m_resume.notify_all();
+}
+
+void SinkOutput::setPaused(bool paused)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_paused = paused;
+    }
+    m_resume.notify_all();
+}

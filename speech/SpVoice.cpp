@@ -1,0 +1,264 @@
+#include "SpVoice.h"
+
+#include "PulseOutput.h"
+#include "SinkOutput.h"
+#include "SpeechControl.h"
+#include "SynthEngines.h"
+#include "SynthWorker.h"
+
+#include <VocarnError.h>
+
+#include <QLocale>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <algorithm>
+#include <climits>
+
+SpVoice::SpVoice(QObject *parent) : SpVoice(QString(), parent) {}
+
+SpVoice::SpVoice(const QString &localeName, QObject *parent)
+    : QObject(parent), m_control(std::make_unique<SpeechControl>())
+{
+    m_voices = SynthEngines::instance().voices(localeName.isEmpty() ? QLocale::system().name() : localeName);
+    m_control->post = [this](const SpeechEvent &e) {
+        QMetaObject::invokeMethod(this, [this, e] { deliver(e); }, Qt::QueuedConnection);
+    };
+    m_device = std::make_shared<PulseOutput>(*m_control);
+    m_worker = std::make_unique<SynthWorker>(*m_control);
+    connectIfNeeded();
+}
+
+SpVoice::~SpVoice()
+{
+    // Stop everything first so that the worker is not waiting on an output.
+    m_control->generation.fetch_add(1);
+    m_control->dropAllStreams();
+    m_device->reset();
+    if (m_sinkOutput)
+        m_sinkOutput->reset();
+    m_worker.reset();
+    m_device.reset();
+    m_sinkOutput.reset();
+}
+
+void SpVoice::connectIfNeeded()
+{
+    if (m_connected)
+        return;
+    m_connected = true;
+    m_voiceToken = m_voices.isEmpty() ? QString() : m_voices.front().token;
+    m_interests = SpeechEvents::Default;
+    m_rate = SpeechLimits::DefaultRate;
+    m_volume = SpeechLimits::DefaultVolume;
+    m_control->rate = m_rate;
+    m_control->volume = m_volume;
+    m_lastStream = 0;
+    m_paused = false;
+    m_sinkOutput.reset();
+}
+
+void SpVoice::newGeneration()
+{
+    m_control->generation.fetch_add(1);
+    m_control->dropAllStreams();
+    m_device->reset();
+    if (m_sinkOutput)
+        m_sinkOutput->reset();
+    m_worker->wake();
+}
+
+void SpVoice::Disconnect()
+{
+    if (!m_connected)
+        return;
+    newGeneration();
+    m_connected = false;
+}
+
+void SpVoice::setEventInterests(int interests)
+{
+    connectIfNeeded();
+    m_interests = interests;
+}
+
+int SpVoice::eventInterests()
+{
+    connectIfNeeded();
+    return m_interests;
+}
+
+VoiceList SpVoice::GetVoices()
+{
+    connectIfNeeded();
+    return m_voices;
+}
+
+void SpVoice::setVoice(const QString &token)
+{
+    connectIfNeeded();
+    if (!SynthEngines::instance().resolve(token))
+        throw VocarnError(QStringLiteral("The voice \"%1\" is not installed.").arg(token));
+    m_voiceToken = token;
+}
+
+QString SpVoice::voice()
+{
+    connectIfNeeded();
+    return m_voiceToken;
+}
+
+void SpVoice::setRate(int rate)
+{
+    connectIfNeeded();
+    m_rate = std::clamp(rate, SpeechLimits::MinRate, SpeechLimits::MaxRate);
+    m_control->rate = m_rate;
+}
+
+int SpVoice::rate()
+{
+    connectIfNeeded();
+    return m_rate;
+}
+
+void SpVoice::setVolume(int volume)
+{
+    connectIfNeeded();
+    m_volume = std::clamp(volume, SpeechLimits::MinVolume, SpeechLimits::MaxVolume);
+    m_control->volume = m_volume;
+}
+
+int SpVoice::volume()
+{
+    connectIfNeeded();
+    return m_volume;
+}
+
+BlockOutput *SpVoice::currentOutput()
+{
+    if (m_sinkOutput)
+        return m_sinkOutput.get();
+    return m_device.get();
+}
+
+int SpVoice::Speak(const QString &text, int flags)
+{
+    connectIfNeeded();
+    if (flags & SpeakFlags::PurgeBeforeSpeak) {
+        const bool paused = m_paused;
+        newGeneration();
+        if (paused) {
+            m_device->setPaused(true);
+            if (m_sinkOutput)
+                m_sinkOutput->setPaused(true);
+        }
+    }
+    const auto voice = m_voiceToken.isEmpty() ? std::nullopt : SynthEngines::instance().resolve(m_voiceToken);
+    if (!voice)
+        throw VocarnError(QStringLiteral("No voice is installed."));
+
+    const int stream = ++m_lastStream;
+    std::shared_ptr<BlockOutput> output = m_sinkOutput;
+    if (!output)
+        output = m_device;
+    if (!output->available())
+        return stream; // no sound server: nothing is said
+    const quint64 gen = m_control->generation.load();
+    m_control->streamQueued(gen, stream);
+    m_worker->enqueue({gen, stream, text, *voice, std::move(output)});
+    if (!(flags & SpeakFlags::Async))
+        WaitUntilDone(-1);
+    return stream;
+}
+
+void SpVoice::Pause()
+{
+    connectIfNeeded();
+    m_paused = true;
+    m_device->setPaused(true);
+    if (m_sinkOutput)
+        m_sinkOutput->setPaused(true);
+}
+
+void SpVoice::Resume()
+{
+    connectIfNeeded();
+    m_paused = false;
+    m_device->setPaused(false);
+    if (m_sinkOutput)
+        m_sinkOutput->setPaused(false);
+}
+
+int SpVoice::Skip(const QString &type, int count)
+{
+    connectIfNeeded();
+    if (type.compare(QLatin1String("Sentence"), Qt::CaseInsensitive) != 0)
+        throw VocarnError(QStringLiteral("Cannot skip by \"%1\"; only by Sentence.").arg(type));
+    if (count <= 0)
+        return 0;
+    BlockOutput *output = currentOutput();
+    auto at = output->pending();
+    if (!at)
+        at = m_worker->current();
+    if (!at)
+        return 0;
+    const auto [stream, piece] = *at;
+    const int target = count > INT_MAX - piece ? INT_MAX : piece + count;
+    m_control->setSkip(stream, target);
+    output->skip(stream, target);
+    m_worker->wake();
+    return count;
+}
+
+bool SpVoice::WaitUntilDone(int msTimeout)
+{
+    connectIfNeeded();
+    const bool done = m_control->waitIdle(msTimeout);
+    if (auto error = m_control->takeSinkError()) {
+        if (error->second)
+            throw VocarnIoError(error->first);
+        throw VocarnError(error->first);
+    }
+    return done;
+}
+
+void SpVoice::setAudioOutputStream(AudioSink *sink)
+{
+    connectIfNeeded();
+    if (!sink) {
+        m_sinkOutput.reset();
+        return;
+    }
+    if (m_sinkOutput && m_sinkOutput->sink() == sink)
+        return;
+    m_sinkOutput = std::make_shared<SinkOutput>(*m_control, sink);
+    m_sinkOutput->setPaused(m_paused);
+}
+
+AudioSink *SpVoice::audioOutputStream()
+{
+    connectIfNeeded();
+    return m_sinkOutput ? m_sinkOutput->sink() : nullptr;
+}
+
+bool SpVoice::soundAvailable()
+{
+    return m_device->state() == PulseOutput::State::Ready;
+}
+
+bool SpVoice::waitForSound(int msTimeout)
+{
+    return m_device->waitConnected(msTimeout) == PulseOutput::State::Ready;
+}
+
+void SpVoice::deliver(const SpeechEvent &e)
+{
+    if (!m_connected || e.generation != m_control->generation.load())
+        return;
+    if (e.kind == SpeechEvent::Level) {
+        if (m_interests & SpeechEvents::AudioLevel)
+            emit AudioLevel(e.stream, e.position, e.level);
+    } else if (m_interests & SpeechEvents::EndStream) {
+        emit EndStream(e.stream, e.position);
+    }
+}

@@ -1,0 +1,97 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+#include "AudioSink.h"
+#include "SpeechTypes.h"
+#include "SpeechVoice.h"
+
+class SpeechControl;
+class BlockOutput;
+class PulseOutput;
+class SinkOutput;
+class SynthWorker;
+struct SpeechEvent;
+
+// The voice object (the window's SpVoice1): libespeak-ng and Flite voices,
+// played on the default PulseAudio device or written to an AudioSink.
+//
+// All calls come from the thread that owns the object (the UI thread), and
+// both signals are delivered there. Speak returns at once; synthesis runs on
+// one worker thread a sentence at a time, ahead of playback by at most a few
+// hundred milliseconds; audio runs on PulseAudio's thread.
+//
+// Without a sound server, speech to the device is silently dropped and
+// nothing waits; the object keeps trying to connect, once a second.
+class SpVoice : public QObject, public SpeechVoice {
+    Q_OBJECT
+public:
+    // localeName picks the voice listed first ("en_US", "zh_CN"); empty: the
+    // user's locale.
+    explicit SpVoice(QObject *parent = nullptr);
+    explicit SpVoice(const QString &localeName, QObject *parent = nullptr);
+    ~SpVoice() override;
+
+    void Disconnect() override;
+    void setEventInterests(int interests) override;
+    int eventInterests() override;
+    VoiceList GetVoices() override;
+    void setVoice(const QString &token) override;
+    QString voice() override;
+    void setRate(int rate) override;
+    int rate() override;
+    void setVolume(int volume) override;
+    int volume() override;
+    int Speak(const QString &text, int flags) override;
+    void Pause() override;
+    void Resume() override;
+    int Skip(const QString &type, int count) override;
+    bool WaitUntilDone(int msTimeout) override;
+
+    // Later Speak calls write to the sink instead of the device (the sink
+    // must outlive that speech); nullptr goes back to the default device.
+    void setAudioOutputStream(AudioSink *sink);
+    AudioSink *audioOutputStream();
+    // The device again (AudioOutput set to no token).
+    void setDefaultAudioOutput() { setAudioOutputStream(nullptr); }
+    // Kept for the callers that set it; the output format is always the
+    // sink's own business.
+    void setAllowAudioOutputFormatChangesOnNextSet(bool allow) { m_allowFormatChanges = allow; }
+
+    // Whether the sound server is connected now, and a wait for the first
+    // connection attempt (for tests and benchmarks).
+    bool soundAvailable();
+    bool waitForSound(int msTimeout);
+
+signals:
+    // A ~20 ms block of the stream starts playing; level is its RMS as a
+    // percentage of full scale (0..100; speech at full volume is mostly
+    // 3..25). streamPosition counts bytes of 16-bit mono 22050 Hz audio.
+    void AudioLevel(int streamNumber, qint64 streamPosition, int level);
+    // The stream has been heard to its end (or skipped, or written).
+    void EndStream(int streamNumber, qint64 streamPosition);
+
+private:
+    void connectIfNeeded();
+    void newGeneration();
+    void deliver(const SpeechEvent &e);
+    BlockOutput *currentOutput();
+
+    std::unique_ptr<SpeechControl> m_control;
+    std::shared_ptr<PulseOutput> m_device;
+    std::shared_ptr<SinkOutput> m_sinkOutput;
+    std::unique_ptr<SynthWorker> m_worker;
+    VoiceList m_voices;
+
+    // The connected object's settings.
+    bool m_connected = false;
+    QString m_voiceToken;
+    int m_interests = 0;
+    int m_rate = 0;
+    int m_volume = 100;
+    int m_lastStream = 0;
+    bool m_paused = false;
+    bool m_allowFormatChanges = true;
+};

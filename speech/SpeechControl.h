@@ -1,0 +1,161 @@
+#pragma once
+// Internal to the speech library: the state that the voice object (UI
+// thread), the synthesis worker and the audio outputs share.
+
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <set>
+
+#include "SpeechTypes.h"
+
+// What the outputs report back as audio is heard (or written).
+struct SpeechEvent {
+    enum Kind { Level, End };
+    Kind kind = Level;
+    quint64 generation = 0;
+    int stream = 0;
+    qint64 position = 0;
+    int level = 0;
+};
+
+// One ~20 ms block of speech, or (count 0, end true) the end of a stream.
+struct AudioBlock {
+    quint64 generation = 0;
+    int stream = 0;
+    int piece = 0;       // sentence index within the stream's text
+    qint64 position = 0; // bytes from the start of the stream
+    bool end = false;
+    int count = 0;
+    std::array<qint16, SpeechAudio::BlockSamples> samples{};
+};
+
+class SpeechControl {
+public:
+    // A new generation starts with every Disconnect; blocks, jobs and events
+    // of older generations are dropped wherever they are met.
+    std::atomic<quint64> generation{1};
+    std::atomic<int> rate{SpeechLimits::DefaultRate};
+    std::atomic<int> volume{SpeechLimits::DefaultVolume};
+
+    // Delivers an event to the voice object's thread.
+    std::function<void(const SpeechEvent &)> post;
+
+    // Sentences of `stream` below `piece` are to be dropped.
+    void setSkip(int stream, int piece)
+    {
+        std::lock_guard lock(m_mutex);
+        m_skipStream = stream;
+        m_skipPiece = piece;
+    }
+    int skipTarget(quint64 gen, int stream) const
+    {
+        std::lock_guard lock(m_mutex);
+        if (gen != generation.load() || stream != m_skipStream)
+            return 0;
+        return m_skipPiece;
+    }
+    // True when the block's audio is no longer wanted.
+    bool dropped(const AudioBlock &b) const
+    {
+        return b.generation != generation.load() || (!b.end && b.piece < skipTarget(b.generation, b.stream));
+    }
+
+    // Streams queued and not yet heard to their end.
+    void streamQueued(quint64 gen, int stream)
+    {
+        std::lock_guard lock(m_mutex);
+        if (gen == generation.load())
+            m_open.insert(stream);
+    }
+    void streamFinished(quint64 gen, int stream)
+    {
+        std::lock_guard lock(m_mutex);
+        if (gen == generation.load() && m_open.erase(stream))
+            m_done.notify_all();
+    }
+    // Forgets every open stream (Disconnect, lost sound server).
+    void dropAllStreams()
+    {
+        std::lock_guard lock(m_mutex);
+        m_open.clear();
+        m_skipStream = 0;
+        m_skipPiece = 0;
+        m_done.notify_all();
+    }
+    bool idle() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_open.empty();
+    }
+    bool waitIdle(int msTimeout)
+    {
+        std::unique_lock lock(m_mutex);
+        auto empty = [this] { return m_open.empty(); };
+        if (msTimeout < 0) {
+            m_done.wait(lock, empty);
+            return true;
+        }
+        return m_done.wait_for(lock, std::chrono::milliseconds(msTimeout), empty);
+    }
+
+    // The first failure of a file sink, handed to the next WaitUntilDone.
+    void setSinkError(const QString &message, bool io)
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_sinkError) {
+            m_sinkError = message;
+            m_sinkErrorIo = io;
+        }
+    }
+    std::optional<std::pair<QString, bool>> takeSinkError()
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_sinkError)
+            return std::nullopt;
+        auto r = std::make_pair(*m_sinkError, m_sinkErrorIo);
+        m_sinkError.reset();
+        return r;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_done;
+    std::set<int> m_open;
+    int m_skipStream = 0;
+    int m_skipPiece = 0;
+    std::optional<QString> m_sinkError;
+    bool m_sinkErrorIo = false;
+};
+
+// Where the worker sends blocks: the sound device or a sink.
+class BlockOutput {
+public:
+    enum class Push { Ok, Cancelled, Failed };
+    virtual ~BlockOutput() = default;
+    // Synthesis thread; waits while the output is full or paused.
+    // Cancelled: the block is no longer wanted (Disconnect, Skip).
+    // Failed: the output cannot take audio (no sound server, sink error).
+    virtual Push push(const AudioBlock &block) = 0;
+    // Whether audio can go out at all now.
+    virtual bool available() = 0;
+    // Drops everything held (a new generation has begun); ends a pause.
+    virtual void reset() = 0;
+    virtual void setPaused(bool paused) = 0;
+    // Drops held audio of `stream` below sentence `piece`.
+    virtual void skip(int stream, int piece) = 0;
+    // The stream and sentence of the first audio not yet heard.
+    virtual std::optional<std::pair<int, int>> pending() = 0;
+};
+
+// Signal level of a block: RMS as a percentage of full scale (0..100).
+int blockLevel(const qint16 *samples, int count);
+// Scales samples by volume/100 into out.
+void applyVolume(const qint16 *in, qint16 *out, int count, int volume);

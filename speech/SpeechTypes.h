@@ -1,0 +1,58 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+// One voice the engines offer: the name the voice list shows and the token
+// that selects it ("espeak:en-gb+f3", "flite:slt").
+struct VoiceInfo {
+    QString displayName;
+    QString token;
+    friend bool operator==(const VoiceInfo &, const VoiceInfo &) = default;
+};
+using VoiceList = QList<VoiceInfo>;
+
+// Event interest bits of the voice object (the automation numbering).
+namespace SpeechEvents {
+constexpr int StartStream = 2;
+constexpr int EndStream = 4;
+constexpr int VoiceChange = 8;
+constexpr int Bookmark = 16;
+constexpr int WordBoundary = 32;
+constexpr int Phoneme = 64;
+constexpr int SentenceBoundary = 128;
+constexpr int Viseme = 256;
+constexpr int AudioLevel = 512;
+constexpr int Private = 32768;
+// Every voice event: what start-up asks for.
+constexpr int All = 33790;
+// What a fresh voice object reports until told otherwise.
+constexpr int Default = StartStream | EndStream;
+} // namespace SpeechEvents
+
+// Flags of Speak (the automation numbering; only these two change anything).
+namespace SpeakFlags {
+constexpr int Async = 1;
+constexpr int PurgeBeforeSpeak = 2;
+} // namespace SpeakFlags
+
+// The audio every synthesizer is brought to: signed 16-bit native-endian
+// mono at 22050 Hz. Stream positions in events count bytes of it.
+namespace SpeechAudio {
+constexpr int SampleRate = 22050;
+constexpr int BytesPerSample = 2;
+// One block of about 20 ms: the unit of audio level reports.
+constexpr int BlockSamples = 441;
+constexpr int BlockBytes = BlockSamples * BytesPerSample;
+} // namespace SpeechAudio
+
+// Rate and volume ranges of the voice object and their defaults.
+namespace SpeechLimits {
+constexpr int MinRate = -10;
+constexpr int MaxRate = 10;
+constexpr int DefaultRate = 0;
+constexpr int MinVolume = 0;
+constexpr int MaxVolume = 100;
+constexpr int DefaultVolume = 100;
+} // namespace SpeechLimits

@@ -1,0 +1,328 @@
+#include "SynthEngines.h"
+
+#include <QHash>
+#include <QLocale>
+
+#include <espeak-ng/speak_lib.h>
+#include <flite/flite.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+extern "C" {
+cst_voice *register_cmu_us_kal16(const char *voxdir);
+cst_voice *register_cmu_us_slt(const char *voxdir);
+cst_voice *register_cmu_us_awb(const char *voxdir);
+cst_voice *register_cmu_us_rms(const char *voxdir);
+}
+
+namespace {
+
+constexpr int EspeakNormalWpm = 175;
+constexpr int EspeakMinWpm = 80;
+constexpr int EspeakMaxWpm = 1000;
+
+struct EspeakEntry {
+    QString name;       // "English (America)"
+    QString language;   // "en-us"
+    QByteArray identifier; // "gmw/en-US"
+    QString tokenKey;   // language, or the identifier where the language repeats
+};
+
+struct FliteEntry {
+    const char *name;
+    const char *displayName;
+    cst_voice *(*registerVoice)(const char *);
+};
+
+const FliteEntry fliteVoices[] = {
+    {"kal16", "English (America), Flite kal16, male", register_cmu_us_kal16},
+    {"slt", "English (America), Flite slt, female", register_cmu_us_slt},
+    {"awb", "English (Scotland), Flite awb, male", register_cmu_us_awb},
+    {"rms", "English (America), Flite rms, male", register_cmu_us_rms},
+};
+
+// Languages that also get a female variant, beside the user's own.
+const char *const femaleLanguages[] = {"en-gb", "en-us", "fr-fr", "de", "es", "it", "pt-br", "ru", "cmn"};
+const char femaleVariant[] = "+f3";
+const char femaleSuffix[] = ", female";
+
+// The espeak-ng voice table: filled once (under the engine lock and
+// g_tableMutex), read under g_tableMutex alone, so looking a token up never
+// waits for a synthesis.
+std::mutex g_tableMutex;
+std::vector<EspeakEntry> g_espeak;
+bool g_espeakListed = false;
+QHash<QString, VoiceList> g_catalogs;
+
+// The receiver of the synthesis running now (one at a time, under the lock).
+EngineSamples *g_receiver = nullptr;
+int g_receiverRate = 0;
+bool g_stopped = false;
+
+int espeakCallback(short *wav, int count, espeak_EVENT *)
+{
+    if (!g_receiver)
+        return 1;
+    if (wav && count > 0 && !g_receiver->take(wav, count, g_receiverRate)) {
+        g_stopped = true;
+        return 1;
+    }
+    return 0;
+}
+
+int fliteCallback(const cst_wave *w, int start, int size, int, cst_audio_streaming_info *)
+{
+    if (!g_receiver || g_stopped)
+        return CST_AUDIO_STREAM_STOP;
+    if (size > 0 && !g_receiver->take(w->samples + start, size, w->sample_rate)) {
+        g_stopped = true;
+        return CST_AUDIO_STREAM_STOP;
+    }
+    return CST_AUDIO_STREAM_CONT;
+}
+
+// "en_US.UTF-8" -> "en-us"; the C locale counts as English.
+QByteArray espeakLanguageFor(const QString &localeName)
+{
+    QString name = localeName.section(u'.', 0, 0).section(u'@', 0, 0).toLower();
+    name.replace(u'_', u'-');
+    if (name.isEmpty() || name == u"c" || name == u"posix")
+        name = QStringLiteral("en");
+    return name.toLatin1();
+}
+
+const EspeakEntry *findEspeak(const QString &key)
+{
+    for (const auto &e : g_espeak)
+        if (e.tokenKey == key)
+            return &e;
+    for (const auto &e : g_espeak)
+        if (QString::fromLatin1(e.identifier) == key)
+            return &e;
+    return nullptr;
+}
+
+} // namespace
+
+SynthEngines &SynthEngines::instance()
+{
+    static SynthEngines engines;
+    return engines;
+}
+
+bool SynthEngines::initEspeakLocked()
+{
+    if (m_espeakState == 0) {
+        const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 20, nullptr, espeakINITIALIZE_DONT_EXIT);
+        if (rate > 0) {
+            m_espeakRate = rate;
+            espeak_SetSynthCallback(espeakCallback);
+            m_espeakState = 1;
+        } else {
+            m_espeakState = -1;
+        }
+    }
+    std::lock_guard table(g_tableMutex);
+    if (m_espeakState == 1 && !g_espeakListed) {
+        g_espeakListed = true;
+        QHash<QString, int> seen;
+        const espeak_VOICE **list = espeak_ListVoices(nullptr);
+        for (int i = 0; list && list[i]; ++i) {
+            const espeak_VOICE *v = list[i];
+            if (!v->name || !v->identifier || !v->languages || qstrncmp(v->identifier, "mb/", 3) == 0)
+                continue;
+            EspeakEntry e;
+            e.name = QString::fromUtf8(v->name).replace(u'_', u' ');
+            e.language = QString::fromLatin1(v->languages + 1).toLower();
+            e.identifier = v->identifier;
+            ++seen[e.language];
+            g_espeak.push_back(std::move(e));
+        }
+        for (auto &e : g_espeak)
+            e.tokenKey = seen.value(e.language) == 1 ? e.language : QString::fromLatin1(e.identifier);
+    }
+    return m_espeakState == 1;
+}
+
+bool SynthEngines::espeakAvailable()
+{
+    std::lock_guard guard(m_mutex);
+    return initEspeakLocked();
+}
+
+VoiceList SynthEngines::voices(const QString &localeName)
+{
+    const QByteArray wanted = espeakLanguageFor(localeName);
+    const QString cacheKey = QString::fromLatin1(wanted);
+    {
+        std::lock_guard table(g_tableMutex);
+        if (auto it = g_catalogs.constFind(cacheKey); it != g_catalogs.cend())
+            return *it;
+    }
+    std::lock_guard guard(m_mutex);
+    const bool haveEspeak = initEspeakLocked();
+    std::lock_guard table(g_tableMutex);
+    VoiceList result;
+    if (haveEspeak && !g_espeak.empty()) {
+        // The engine ranks its voices for a language; take its first.
+        const EspeakEntry *best = nullptr;
+        for (QByteArray lang = wanted; !best && !lang.isEmpty();) {
+            espeak_VOICE spec{};
+            spec.languages = lang.constData();
+            const espeak_VOICE **ranked = espeak_ListVoices(&spec);
+            for (int i = 0; ranked && ranked[i] && !best; ++i) {
+                for (const auto &e : g_espeak)
+                    if (e.identifier == ranked[i]->identifier) {
+                        best = &e;
+                        break;
+                    }
+            }
+            const int dash = lang.lastIndexOf('-');
+            lang = dash > 0 ? lang.left(dash) : QByteArray();
+        }
+        if (!best)
+            best = findEspeak(QStringLiteral("en-gb"));
+        if (!best)
+            best = &g_espeak.front();
+
+        auto hasFemale = [&](const EspeakEntry &e) {
+            if (&e == best)
+                return true;
+            for (const char *l : femaleLanguages)
+                if (e.language == QLatin1String(l))
+                    return true;
+            return false;
+        };
+        auto add = [&](const EspeakEntry &e) {
+            const QString token = QStringLiteral("espeak:") + e.tokenKey;
+            result.append({e.name, token});
+            if (hasFemale(e))
+                result.append({e.name + QLatin1String(femaleSuffix), token + QLatin1String(femaleVariant)});
+        };
+        add(*best);
+        std::vector<const EspeakEntry *> others;
+        for (const auto &e : g_espeak)
+            if (&e != best)
+                others.push_back(&e);
+        std::stable_sort(others.begin(), others.end(), [](const EspeakEntry *a, const EspeakEntry *b) {
+            return QString::compare(a->name, b->name, Qt::CaseInsensitive) < 0;
+        });
+        for (const auto *e : others)
+            add(*e);
+    }
+    for (const auto &f : fliteVoices)
+        result.append({QString::fromLatin1(f.displayName), QStringLiteral("flite:") + QLatin1String(f.name)});
+    g_catalogs.insert(cacheKey, result);
+    return result;
+}
+
+std::optional<EngineVoice> SynthEngines::resolve(const QString &token)
+{
+    if (token.startsWith(QLatin1String("espeak:"))) {
+        bool listed = false;
+        {
+            std::lock_guard table(g_tableMutex);
+            listed = g_espeakListed;
+        }
+        if (!listed) {
+            std::lock_guard guard(m_mutex);
+            initEspeakLocked();
+        }
+        std::lock_guard table(g_tableMutex);
+        QString key = token.mid(7);
+        QString variant;
+        if (const int plus = key.indexOf(u'+'); plus >= 0) {
+            variant = key.mid(plus);
+            key.truncate(plus);
+        }
+        if (!variant.isEmpty() && variant != QLatin1String(femaleVariant))
+            return std::nullopt;
+        const EspeakEntry *e = findEspeak(key);
+        if (!e)
+            return std::nullopt;
+        return EngineVoice{EngineVoice::Espeak, e->identifier + variant.toLatin1()};
+    }
+    if (token.startsWith(QLatin1String("flite:"))) {
+        const QString name = token.mid(6);
+        for (const auto &f : fliteVoices)
+            if (name == QLatin1String(f.name))
+                return EngineVoice{EngineVoice::Flite, QByteArray(f.name)};
+    }
+    return std::nullopt;
+}
+
+double SynthEngines::nativeFactor(const EngineVoice &voice, double wanted)
+{
+    if (voice.engine == EngineVoice::Espeak) {
+        const double wpm = std::clamp(EspeakNormalWpm * wanted, double(EspeakMinWpm), double(EspeakMaxWpm));
+        return std::lround(wpm) / double(EspeakNormalWpm);
+    }
+    return wanted;
+}
+
+bool SynthEngines::selectEspeakVoice(const QByteArray &name)
+{
+    if (m_espeakVoice == name)
+        return true;
+    if (espeak_SetVoiceByName(name.constData()) != EE_OK)
+        return false;
+    m_espeakVoice = name;
+    return true;
+}
+
+void *SynthEngines::fliteVoice(const QByteArray &name)
+{
+    static QHash<QByteArray, cst_voice *> loaded;
+    if (!m_fliteInit) {
+        flite_init();
+        m_fliteInit = true;
+    }
+    if (auto *v = loaded.value(name))
+        return v;
+    for (const auto &f : fliteVoices) {
+        if (name == f.name) {
+            cst_voice *v = f.registerVoice(nullptr);
+            loaded.insert(name, v);
+            return v;
+        }
+    }
+    return nullptr;
+}
+
+bool SynthEngines::synthesize(const EngineVoice &voice, const QByteArray &utf8, double factor, EngineSamples &out)
+{
+    g_receiver = &out;
+    g_stopped = false;
+    bool ok = false;
+    if (voice.engine == EngineVoice::Espeak) {
+        if (initEspeakLocked() && selectEspeakVoice(voice.name)) {
+            espeak_SetParameter(espeakRATE, int(std::lround(EspeakNormalWpm * factor)), 0);
+            g_receiverRate = m_espeakRate;
+            const espeak_ERROR e = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
+                                                espeakCHARS_UTF8, nullptr, nullptr);
+            ok = e == EE_OK && !g_stopped;
+            if (g_stopped)
+                espeak_Cancel(); // resets the engine's state after a stop
+        }
+    } else if (auto *v = static_cast<cst_voice *>(fliteVoice(voice.name))) {
+        feat_set_float(v->features, "duration_stretch", float(1.0 / factor));
+        cst_audio_streaming_info *asi = new_audio_streaming_info();
+        asi->asc = fliteCallback;
+        asi->min_buffsize = 256;
+        feat_set(v->features, "streaming_info", audio_streaming_info_val(asi));
+        cst_tokenstream *ts = ts_open_string(utf8.constData(),
+                                             get_param_string(v->features, "text_whitespace", nullptr),
+                                             get_param_string(v->features, "text_singlecharsymbols", nullptr),
+                                             get_param_string(v->features, "text_prepunctuation", nullptr),
+                                             get_param_string(v->features, "text_postpunctuation", nullptr));
+        if (ts) {
+            flite_ts_to_speech(ts, v, "none"); // closes ts
+            ok = !g_stopped;
+        }
+        feat_remove(v->features, "streaming_info");
+    }
+    g_receiver = nullptr;
+    return ok;
+}

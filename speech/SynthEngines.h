@@ -1,0 +1,64 @@
+#pragma once
+// Internal to the speech library: the two synthesizers (libespeak-ng and
+// Flite) behind one process-wide object. Neither library may run from two
+// threads at once, so every call takes lock() first.
+
+#include <QByteArray>
+#include <QString>
+
+#include <mutex>
+#include <optional>
+
+#include "SpeechTypes.h"
+
+// Receives the samples an engine makes, in order. Returning false stops the
+// synthesis at once.
+class EngineSamples {
+public:
+    virtual ~EngineSamples() = default;
+    virtual bool take(const qint16 *samples, int count, int sampleRate) = 0;
+};
+
+struct EngineVoice {
+    enum Engine { Espeak, Flite };
+    Engine engine = Espeak;
+    QByteArray name; // espeak: identifier[+variant]; flite: voice name
+};
+
+class SynthEngines {
+public:
+    static SynthEngines &instance();
+    std::mutex &lock() { return m_mutex; }
+
+    // Every voice, the best fit for the locale (e.g. "en_US", "zh_CN",
+    // "C") first, its female variant next where one is offered, then the
+    // others by name, then Flite's. Cached per locale. Takes the lock.
+    VoiceList voices(const QString &localeName);
+
+    // The engine voice a token names, or nothing for an unknown token. Does
+    // not wait for a running synthesis once the voices have been listed.
+    std::optional<EngineVoice> resolve(const QString &token);
+
+    // The speed factor (1 = normal) an engine reaches by itself, nearest to
+    // the one wanted; the rest is made up by time stretching.
+    static double nativeFactor(const EngineVoice &voice, double wanted);
+
+    // Speaks UTF-8 text at a native speed factor. False when stopped by the
+    // receiver or when the engine failed. Call with the lock held.
+    bool synthesize(const EngineVoice &voice, const QByteArray &utf8, double factor, EngineSamples &out);
+
+    // Whether libespeak-ng could be initialised.
+    bool espeakAvailable();
+
+private:
+    SynthEngines() = default;
+    bool initEspeakLocked();
+    bool selectEspeakVoice(const QByteArray &name);
+    void *fliteVoice(const QByteArray &name); // cst_voice*
+
+    std::mutex m_mutex;
+    int m_espeakState = 0; // 0 untried, 1 ready, -1 failed
+    int m_espeakRate = SpeechAudio::SampleRate;
+    QByteArray m_espeakVoice;
+    bool m_fliteInit = false;
+};

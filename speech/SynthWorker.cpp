@@ -1,0 +1,287 @@
+#include "SynthWorker.h"
+
+#include "TextPieces.h"
+
+#include <sonic.h>
+#include <soxr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+double speedFactor(int rate)
+{
+    return std::pow(3.0, std::clamp(rate, SpeechLimits::MinRate, SpeechLimits::MaxRate) / 10.0);
+}
+
+// Carries one sentence from an engine to the output: time stretching for
+// what the engine cannot reach (and for rate changes within the sentence),
+// resampling to the common rate, cutting into blocks.
+class Pipeline : public EngineSamples {
+public:
+    Pipeline(SpeechControl &control, const SpeakJob &job, int piece, qint64 &position, double nativeFactor)
+        : m_control(control), m_job(job), m_piece(piece), m_position(position), m_native(nativeFactor)
+    {
+        m_block.generation = job.generation;
+        m_block.stream = job.stream;
+        m_block.piece = piece;
+    }
+    ~Pipeline() override
+    {
+        if (m_sonic)
+            sonicDestroyStream(m_sonic);
+        if (m_soxr)
+            soxr_delete(m_soxr);
+    }
+
+    bool cancelled = false;
+    bool failed = false;
+
+    bool stopWanted() const
+    {
+        return m_job.generation != m_control.generation.load()
+            || m_piece < m_control.skipTarget(m_job.generation, m_job.stream);
+    }
+
+    bool take(const qint16 *samples, int count, int sampleRate) override
+    {
+        if (cancelled || failed)
+            return false;
+        if (stopWanted()) {
+            cancelled = true;
+            return false;
+        }
+        const float speed = float(speedFactor(m_control.rate.load()) / m_native);
+        if (!m_sonic && std::abs(speed - 1.0f) < 0.002f)
+            return resample(samples, count, sampleRate);
+        if (!m_sonic) {
+            m_sonic = sonicCreateStream(sampleRate, 1);
+            m_sonicRate = sampleRate;
+            if (!m_sonic)
+                return resample(samples, count, sampleRate);
+        }
+        sonicSetSpeed(m_sonic, speed);
+        sonicWriteShortToStream(m_sonic, const_cast<short *>(samples), count);
+        return drainSonic();
+    }
+
+    // The rest of the sentence: empty the stretcher and resampler, pad the
+    // last block.
+    bool finish()
+    {
+        if (m_sonic) {
+            sonicFlushStream(m_sonic);
+            if (!drainSonic())
+                return false;
+        }
+        if (m_soxr) {
+            std::vector<qint16> out(4096);
+            for (;;) {
+                size_t produced = 0;
+                soxr_process(m_soxr, nullptr, 0, nullptr, out.data(), out.size(), &produced);
+                if (produced == 0)
+                    break;
+                if (!frame(out.data(), int(produced)))
+                    return false;
+            }
+        }
+        if (m_block.count > 0) {
+            std::fill(m_block.samples.begin() + m_block.count, m_block.samples.end(), qint16(0));
+            m_block.count = SpeechAudio::BlockSamples;
+            return send();
+        }
+        return true;
+    }
+
+private:
+    bool drainSonic()
+    {
+        qint16 buf[2048];
+        for (;;) {
+            const int n = sonicReadShortFromStream(m_sonic, buf, 2048);
+            if (n <= 0)
+                return true;
+            if (!resample(buf, n, m_sonicRate))
+                return false;
+        }
+    }
+
+    bool resample(const qint16 *samples, int count, int sampleRate)
+    {
+        if (sampleRate == SpeechAudio::SampleRate)
+            return frame(samples, count);
+        if (!m_soxr) {
+            soxr_error_t err = nullptr;
+            const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+            const soxr_quality_spec_t q = soxr_quality_spec(SOXR_MQ, 0);
+            m_soxr = soxr_create(sampleRate, SpeechAudio::SampleRate, 1, &err, &io, &q, nullptr);
+            if (err || !m_soxr) {
+                failed = true;
+                return false;
+            }
+        }
+        std::vector<qint16> out(size_t(count) * SpeechAudio::SampleRate / size_t(sampleRate) + 64);
+        size_t used = 0;
+        size_t produced = 0;
+        soxr_process(m_soxr, samples, size_t(count), &used, out.data(), out.size(), &produced);
+        return frame(out.data(), int(produced));
+    }
+
+    bool frame(const qint16 *samples, int count)
+    {
+        while (count > 0) {
+            const int n = std::min(count, SpeechAudio::BlockSamples - m_block.count);
+            std::copy_n(samples, n, m_block.samples.begin() + m_block.count);
+            m_block.count += n;
+            samples += n;
+            count -= n;
+            if (m_block.count == SpeechAudio::BlockSamples && !send())
+                return false;
+        }
+        return true;
+    }
+
+    bool send()
+    {
+        m_block.position = m_position;
+        switch (m_job.output->push(m_block)) {
+        case BlockOutput::Push::Ok:
+            m_position += qint64(m_block.count) * SpeechAudio::BytesPerSample;
+            m_block.count = 0;
+            return true;
+        case BlockOutput::Push::Cancelled:
+            cancelled = true;
+            return false;
+        case BlockOutput::Push::Failed:
+            failed = true;
+            return false;
+        }
+        return false;
+    }
+
+    SpeechControl &m_control;
+    const SpeakJob &m_job;
+    int m_piece;
+    qint64 &m_position;
+    double m_native;
+    sonicStream m_sonic = nullptr;
+    int m_sonicRate = 0;
+    soxr_t m_soxr = nullptr;
+    AudioBlock m_block;
+};
+
+} // namespace
+
+SynthWorker::SynthWorker(SpeechControl &control) : m_control(control)
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+SynthWorker::~SynthWorker()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+        m_jobs.clear();
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void SynthWorker::enqueue(SpeakJob job)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_all();
+}
+
+void SynthWorker::wake()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        const quint64 gen = m_control.generation.load();
+        std::erase_if(m_jobs, [gen](const SpeakJob &j) { return j.generation != gen; });
+    }
+    m_wake.notify_all();
+}
+
+std::optional<std::pair<int, int>> SynthWorker::current()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_curPiece < 0 || m_curGeneration != m_control.generation.load())
+        return std::nullopt;
+    return std::make_pair(m_curStream, m_curPiece);
+}
+
+void SynthWorker::run()
+{
+    for (;;) {
+        SpeakJob job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_curPiece = -1;
+            m_wake.wait(lock, [this] { return m_quit || !m_jobs.empty(); });
+            if (m_quit)
+                return;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+            if (job.generation != m_control.generation.load())
+                continue;
+            m_curGeneration = job.generation;
+            m_curStream = job.stream;
+            m_curPiece = 0;
+        }
+        process(job);
+    }
+}
+
+void SynthWorker::process(const SpeakJob &job)
+{
+    auto finishedWithoutSound = [&] { m_control.streamFinished(job.generation, job.stream); };
+    if (!job.output->available()) {
+        finishedWithoutSound();
+        return;
+    }
+
+    SynthEngines &engines = SynthEngines::instance();
+    TextPieces pieces(job.text);
+    qint64 position = 0;
+    qsizetype start = 0;
+    qsizetype length = 0;
+    for (int piece = 0; pieces.next(start, length); ++piece) {
+        if (job.generation != m_control.generation.load() || m_quit)
+            return;
+        if (piece < m_control.skipTarget(job.generation, job.stream))
+            continue;
+        {
+            std::lock_guard lock(m_mutex);
+            m_curPiece = piece;
+        }
+        const double native = SynthEngines::nativeFactor(job.voice, speedFactor(m_control.rate.load()));
+        Pipeline pipeline(m_control, job, piece, position, native);
+        const QByteArray utf8 = QStringView(job.text).mid(start, length).toUtf8();
+        {
+            std::lock_guard lock(engines.lock());
+            engines.synthesize(job.voice, utf8, native, pipeline);
+        }
+        if (!pipeline.failed && !pipeline.cancelled)
+            pipeline.finish();
+        if (pipeline.failed) {
+            finishedWithoutSound();
+            return;
+        }
+    }
+    if (job.generation != m_control.generation.load())
+        return;
+    AudioBlock end;
+    end.generation = job.generation;
+    end.stream = job.stream;
+    end.end = true;
+    end.position = position;
+    if (job.output->push(end) != BlockOutput::Push::Ok)
+        finishedWithoutSound();
+}

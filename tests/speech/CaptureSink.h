@@ -1,0 +1,59 @@
+#pragma once
+#include <AudioSink.h>
+#include <VocarnError.h>
+
+#include <QList>
+
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+// Collects what the voice object writes instead of playing it.
+class CaptureSink : public AudioSink {
+public:
+    int failAfterWrites = -1; // throw a write error on this write
+
+    void writeSamples(const qint16 *samples, qsizetype count) override
+    {
+        std::lock_guard lock(m_mutex);
+        if (failAfterWrites >= 0 && m_writes++ >= failAfterWrites)
+            throw VocarnIoError(QStringLiteral("disk full"));
+        m_samples.insert(m_samples.end(), samples, samples + count);
+    }
+    void endOfStream(int stream) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_ends.append(stream);
+    }
+    std::vector<qint16> samples()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_samples;
+    }
+    QList<int> ends()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_ends;
+    }
+    void clear()
+    {
+        std::lock_guard lock(m_mutex);
+        m_samples.clear();
+        m_ends.clear();
+    }
+    double seconds() { return samples().size() / 22050.0; }
+    double rms()
+    {
+        const auto s = samples();
+        double sum = 0;
+        for (qint16 v : s)
+            sum += double(v) * v;
+        return s.empty() ? 0 : std::sqrt(sum / double(s.size()));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<qint16> m_samples;
+    QList<int> m_ends;
+    int m_writes = 0;
+};

@@ -1,0 +1,289 @@
+#include "CaptureSink.h"
+
+#include <SpVoice.h>
+#include <VocarnError.h>
+
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <climits>
+
+// The voice object on the real engines, writing into a capture sink (no
+// sound server is reachable in this test).
+class TestEngine : public QObject {
+    Q_OBJECT
+
+    static constexpr const char *Sentence = "The quick brown fox jumps over the lazy dog, and then it runs away.";
+
+    // Speaks to a fresh capture and returns it.
+    static void speakInto(SpVoice &voice, CaptureSink &sink, const QString &text)
+    {
+        sink.clear();
+        voice.setAudioOutputStream(&sink);
+        voice.Speak(text, SpeakFlags::Async);
+        QVERIFY(voice.WaitUntilDone(60000));
+    }
+
+private slots:
+    void voiceListFitsLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("firstToken");
+        QTest::addColumn<QString>("firstName");
+        QTest::newRow("en_US") << "en_US" << "espeak:en-us" << "English (America)";
+        QTest::newRow("en_GB") << "en_GB.UTF-8" << "espeak:en-gb" << "English (Great Britain)";
+        QTest::newRow("zh_CN") << "zh_CN" << "espeak:cmn" << "Chinese (Mandarin, latin as English)";
+        QTest::newRow("de_DE") << "de_DE" << "espeak:de" << "German";
+        QTest::newRow("C") << "C" << "espeak:en-gb" << "English (Great Britain)";
+    }
+    void voiceListFitsLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, firstToken);
+        QFETCH(QString, firstName);
+        SpVoice voice(locale);
+        const VoiceList voices = voice.GetVoices();
+        QVERIFY(voices.size() > 100);
+        QCOMPARE(voices[0].token, firstToken);
+        QCOMPARE(voices[0].displayName, firstName);
+        QCOMPARE(voices[1].token, firstToken + "+f3");
+        QCOMPARE(voices[1].displayName, firstName + ", female");
+        // A fresh object speaks with the first voice.
+        QCOMPARE(voice.voice(), firstToken);
+
+        QSet<QString> tokens;
+        QStringList names;
+        for (const auto &v : voices) {
+            QVERIFY2(!v.displayName.isEmpty() && !v.displayName.contains(u'_'), qPrintable(v.displayName));
+            tokens.insert(v.token);
+            names.append(v.displayName);
+        }
+        QCOMPARE(tokens.size(), voices.size());
+        for (const char *t : {"espeak:en-us", "espeak:en-gb+f3", "flite:kal16", "flite:slt", "flite:awb", "flite:rms"})
+            QVERIFY2(tokens.contains(QString::fromLatin1(t)), t);
+        QVERIFY(names.contains(QStringLiteral("English (America), female")));
+        QVERIFY(voices.last().token.startsWith(QStringLiteral("flite:")));
+    }
+
+    void everyListedVoiceCanBeSet()
+    {
+        SpVoice voice(QStringLiteral("en_US"));
+        for (const auto &v : voice.GetVoices()) {
+            voice.setVoice(v.token);
+            QCOMPARE(voice.voice(), v.token);
+        }
+        QVERIFY_THROWS_EXCEPTION(VocarnError, voice.setVoice(QStringLiteral("espeak:no-such")));
+        QVERIFY_THROWS_EXCEPTION(VocarnError, voice.setVoice(QStringLiteral("sapi:MSMary")));
+        QVERIFY_THROWS_EXCEPTION(VocarnError, voice.Skip(QStringLiteral("Word"), 1));
+    }
+
+    void readBackIsClamped_data()
+    {
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("rateRead");
+        QTest::addColumn<int>("volume");
+        QTest::addColumn<int>("volumeRead");
+        QTest::newRow("in range") << -3 << -3 << 45 << 45;
+        QTest::newRow("above") << 25 << 10 << 150 << 100;
+        QTest::newRow("below") << -11 << -10 << -5 << 0;
+        QTest::newRow("extremes") << INT_MIN << -10 << INT_MAX << 100;
+    }
+    void readBackIsClamped()
+    {
+        QFETCH(int, rate);
+        QFETCH(int, rateRead);
+        QFETCH(int, volume);
+        QFETCH(int, volumeRead);
+        SpVoice voice(QStringLiteral("en_US"));
+        voice.setRate(rate);
+        voice.setVolume(volume);
+        QCOMPARE(voice.rate(), rateRead);
+        QCOMPARE(voice.volume(), volumeRead);
+    }
+
+    void disconnectGivesDefaults()
+    {
+        SpVoice voice(QStringLiteral("en_US"));
+        CaptureSink sink;
+        voice.setVoice(QStringLiteral("flite:slt"));
+        voice.setRate(5);
+        voice.setVolume(20);
+        voice.setEventInterests(SpeechEvents::All);
+        voice.setAudioOutputStream(&sink);
+        voice.Disconnect();
+        QCOMPARE(voice.voice(), QStringLiteral("espeak:en-us"));
+        QCOMPARE(voice.rate(), 0);
+        QCOMPARE(voice.volume(), 100);
+        QCOMPARE(voice.eventInterests(), SpeechEvents::Default);
+        QCOMPARE(voice.audioOutputStream(), nullptr);
+    }
+
+    // Rate -10..10 scales the speed by 3^(rate/10), for both engines.
+    void rateChangesDuration_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::newRow("espeak") << "espeak:en-us";
+        QTest::newRow("espeak female") << "espeak:en-gb+f3";
+        QTest::newRow("flite kal16") << "flite:kal16";
+        QTest::newRow("flite slt") << "flite:slt";
+    }
+    void rateChangesDuration()
+    {
+        QFETCH(QString, token);
+        SpVoice voice(QStringLiteral("en_US"));
+        CaptureSink sink;
+        voice.setVoice(token);
+        double seconds[3];
+        const int rates[3] = {-10, 0, 10};
+        for (int i = 0; i < 3; ++i) {
+            voice.setRate(rates[i]);
+            speakInto(voice, sink, QString::fromLatin1(Sentence));
+            seconds[i] = sink.seconds();
+        }
+        qInfo("%s: %.2f s at -10, %.2f s at 0, %.2f s at 10", qPrintable(token), seconds[0], seconds[1], seconds[2]);
+        QVERIFY(seconds[1] > 2.0);
+        const double slower = seconds[0] / seconds[1];
+        const double faster = seconds[1] / seconds[2];
+        QVERIFY2(slower > 2.2 && slower < 3.8, qPrintable(QString::number(slower)));
+        QVERIFY2(faster > 2.2 && faster < 3.8, qPrintable(QString::number(faster)));
+    }
+
+    void volumeChangesLoudness()
+    {
+        SpVoice voice(QStringLiteral("en_US"));
+        CaptureSink sink;
+        speakInto(voice, sink, QString::fromLatin1(Sentence));
+        const double full = sink.rms();
+        QVERIFY(full > 300);
+        voice.setVolume(50);
+        speakInto(voice, sink, QString::fromLatin1(Sentence));
+        QVERIFY2(std::abs(sink.rms() / full - 0.5) < 0.02, qPrintable(QString::number(sink.rms() / full)));
+        voice.setVolume(0);
+        speakInto(voice, sink, QString::fromLatin1(Sentence));
+        QVERIFY(sink.seconds() > 1.0);
+        QCOMPARE(sink.rms(), 0.0);
+    }
+
+    // Texts queue behind each other; the events follow the audio.
+    void queuedStreamsAndEvents()
+    {
+        SpVoice voice(QStringLiteral("en_US"));
+        CaptureSink sink;
+        QSignalSpy levels(&voice, &SpVoice::AudioLevel);
+        QSignalSpy ends(&voice, &SpVoice::EndStream);
+        voice.setEventInterests(SpeechEvents::All);
+        voice.setAudioOutputStream(&sink);
+        QCOMPARE(voice.Speak(QStringLiteral("First text."), SpeakFlags::Async), 1);
+        QCOMPARE(voice.Speak(QStringLiteral("Second, longer text here."), SpeakFlags::Async), 2);
+        QVERIFY(voice.WaitUntilDone(60000));
+        QTRY_COMPARE(ends.size(), 2);
+        QCOMPARE(sink.ends(), (QList<int>{1, 2}));
+        QCOMPARE(ends[0][0].toInt(), 1);
+        QCOMPARE(ends[1][0].toInt(), 2);
+        const qint64 total = ends[0][1].toLongLong() + ends[1][1].toLongLong();
+        QCOMPARE(total, qint64(sink.samples().size()) * 2);
+        QCOMPARE(levels.size(), int(sink.samples().size() / SpeechAudio::BlockSamples));
+        int loud = 0;
+        for (int i = 0; i < levels.size(); ++i) {
+            const int level = levels[i][2].toInt();
+            QVERIFY(level >= 0 && level <= 100);
+            loud += level > 0;
+            if (i > 0 && levels[i][0] == levels[i - 1][0])
+                QCOMPARE(levels[i][1].toLongLong() - levels[i - 1][1].toLongLong(), qint64(SpeechAudio::BlockBytes));
+        }
+        QVERIFY(loud > levels.size() / 3);
+    }
+
+    // Only the events asked for arrive.
+    void eventInterests_data()
+    {
+        QTest::addColumn<int>("interests");
+        QTest::addColumn<bool>("levels");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("default") << SpeechEvents::Default << false << true;
+        QTest::newRow("none") << 0 << false << false;
+        QTest::newRow("level only") << SpeechEvents::AudioLevel << true << false;
+        QTest::newRow("all") << SpeechEvents::All << true << true;
+    }
+    void eventInterests()
+    {
+        QFETCH(int, interests);
+        QFETCH(bool, levels);
+        QFETCH(bool, ends);
+        SpVoice voice(QStringLiteral("en_US"));
+        CaptureSink sink;
+        QSignalSpy levelSpy(&voice, &SpVoice::AudioLevel);
+        QSignalSpy endSpy(&voice, &SpVoice::EndStream);
+        voice.setEventInterests(interests);
+        speakInto(voice, sink, QStringLiteral("Hello."));
+        QTest::qWait(100);
+        QCOMPARE(levelSpy.size() > 0, levels);
+        QCOMPARE(endSpy.size(), ends ? 1 : 0);
+    }
+
+    void pausedObjectHoldsItsText()
+    {
+        SpVoice voice(QStringLiteral("en_US"));
+        CaptureSink sink;
+        voice.setAudioOutputStream(&sink);
+        voice.Pause();
+        voice.Speak(QStringLiteral("Held back."), SpeakFlags::Async);
+        QVERIFY(!voice.WaitUntilDone(300));
+        QVERIFY(sink.samples().size() <= size_t(SpeechAudio::BlockSamples));
+        voice.Resume();
+        QVERIFY(voice.WaitUntilDone(30000));
+        QVERIFY(sink.seconds() > 0.5);
+    }
+
+    // A failing sink ends that text; WaitUntilDone reports the failure.
+    void sinkErrorReachesWaitUntilDone()
+    {
+        SpVoice voice(QStringLiteral("en_US"));
+        CaptureSink sink;
+        sink.failAfterWrites = 3;
+        voice.setAudioOutputStream(&sink);
+        voice.Speak(QString::fromLatin1(Sentence), SpeakFlags::Async);
+        QVERIFY_THROWS_EXCEPTION(VocarnIoError, voice.WaitUntilDone(30000));
+        QVERIFY(voice.WaitUntilDone(0));
+    }
+
+    // Disconnect drops a long text at once, even one written to a sink.
+    void disconnectStopsLongText()
+    {
+        SpVoice voice(QStringLiteral("en_US"));
+        CaptureSink sink;
+        QString book;
+        for (int i = 0; i < 20000; ++i)
+            book += QStringLiteral("Sentence number %1 of a long book. ").arg(i);
+        voice.setAudioOutputStream(&sink);
+        voice.Pause();
+        voice.Speak(book, SpeakFlags::Async);
+        QVERIFY(!voice.WaitUntilDone(200));
+        voice.Disconnect();
+        QVERIFY(voice.WaitUntilDone(0));
+        // The worker is free for the next text at once.
+        voice.setAudioOutputStream(&sink);
+        sink.clear();
+        voice.Speak(QStringLiteral("Next."), SpeakFlags::Async);
+        QVERIFY(voice.WaitUntilDone(10000));
+        QVERIFY(sink.seconds() > 0.2 && sink.seconds() < 3);
+    }
+
+    // Without a sound server, speech to the device is dropped at once.
+    void noServerNothingWaits()
+    {
+        SpVoice voice(QStringLiteral("en_US"));
+        QVERIFY(!voice.waitForSound(5000));
+        voice.Speak(QString::fromLatin1(Sentence), SpeakFlags::Async);
+        QVERIFY(voice.WaitUntilDone(2000));
+        voice.Pause();
+        voice.Speak(QStringLiteral("x"), 0); // synchronous Speak returns too
+        voice.Resume();
+        QCOMPARE(voice.Skip(QStringLiteral("Sentence"), INT_MAX), 0);
+        voice.Disconnect();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEngine)
+#include "tst_engine.moc"
