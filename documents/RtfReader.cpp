@@ -41,6 +41,7 @@ struct State {
     CharProps ch;
     Qt::Alignment align = Qt::AlignLeft;
     int uc = 1;
+    bool inTable = false;
 };
 
 struct Font {
@@ -151,6 +152,8 @@ private:
     void flushRun();
     QTextCharFormat charFormat();
     void paragraphBreak();
+    void tableParagraphEnd();
+    void beforeContent();
     void finishBlock();
 
     QTextCursor m_cursor;
@@ -174,6 +177,7 @@ private:
     QString m_run;
     char16_t m_highSurrogate = 0;
     int m_cellSeparators = 0;
+    bool m_deferredBreak = false;   // a \par inside a table cell, not yet known to be more than the cell's end
     bool m_endsWithBreak = false;
 };
 
@@ -222,6 +226,10 @@ void Reader::run(QByteArrayView data)
         m_highSurrogate = 0;
         m_run.append(QChar(0xFFFD));
         flushRun();
+    }
+    if (m_deferredBreak) {
+        m_deferredBreak = false;
+        paragraphBreak();
     }
     // A closing \par leaves an empty last paragraph; it is the end of the
     // previous one, not a line of its own.
@@ -285,8 +293,23 @@ void Reader::decodePending()
     m_pendingBytes.clear();
 }
 
+void Reader::beforeContent()
+{
+    if (m_deferredBreak) {
+        m_deferredBreak = false;
+        paragraphBreak();
+    }
+}
+
+void Reader::tableParagraphEnd()
+{
+    flushRun();
+    m_deferredBreak = true;
+}
+
 void Reader::emitCellSeparators()
 {
+    beforeContent();
     if (m_cellSeparators > 0) {
         decodePending();
         m_run.append(QString(1, QLatin1Char('\t')));
@@ -384,6 +407,10 @@ void Reader::finishBlock()
 
 void Reader::paragraphBreak()
 {
+    if (m_deferredBreak) {
+        m_deferredBreak = false;
+        paragraphBreak();
+    }
     if (m_highSurrogate) {
         m_highSurrogate = 0;
         m_run.append(QChar(0xFFFD));
@@ -588,15 +615,24 @@ void Reader::controlWord(std::string_view w, bool hasParam, int param)
     CharProps &ch = s.ch;
     const bool on = !hasParam || param != 0;
     if (w == "par"sv || w == "sect"sv || w == "page"sv) {
-        paragraphBreak();
+        // A cell's last paragraph ends in \par before \cell; only a paragraph
+        // that more text follows inside the cell becomes a line of its own.
+        if (s.inTable)
+            tableParagraphEnd();
+        else
+            paragraphBreak();
     } else if (w == "cell"sv || w == "nestcell"sv) {
         if (m_highSurrogate) {
             m_highSurrogate = 0;
             m_run.append(QChar(0xFFFD));
         }
+        m_deferredBreak = false;
         ++m_cellSeparators;
     } else if (w == "row"sv || w == "nestrow"sv) {
+        m_deferredBreak = false;
         paragraphBreak();
+    } else if (w == "intbl"sv) {
+        s.inTable = true;
     } else if (w == "b"sv) {
         ch.bold = on;
     } else if (w == "i"sv) {
@@ -619,6 +655,7 @@ void Reader::controlWord(std::string_view w, bool hasParam, int param)
         ch = CharProps{};
     } else if (w == "pard"sv) {
         s.align = Qt::AlignLeft;
+        s.inTable = false;
     } else if (w == "ql"sv) {
         s.align = Qt::AlignLeft;
     } else if (w == "qc"sv) {
