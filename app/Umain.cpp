@@ -78,19 +78,27 @@ void TFmain::TntFormCreate()
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
         }
         step(QStringLiteral("readSettings"));
+        readSettings();
         step(QStringLiteral("acceptDrops"));
         setAcceptDrops(true);
         if (m_platform.osMajorVersion() == 5)
             step(QStringLiteral("installVoices"));
         step(QStringLiteral("fillVoices"));
         step(QStringLiteral("applyRateVolume"));
+        TBRate->setValue(m_stored.rate);
+        TBVolume->setValue(m_stored.volume);
+        TBRateChange();
+        TBVolumeChange();
         step(QStringLiteral("StartKeyHook"));
         step(QStringLiteral("applyBars"));
+        applyBars();
         step(QStringLiteral("applyEchoOptions"));
         step(QStringLiteral("applyFont"));
+        applyFont();
         step(QStringLiteral("applyColor"));
+        applyColor();
         step(QStringLiteral("applyWordWrap"));
-        NWordWrap->setChecked(RichEdit1->lineWrapMode() != QTextEdit::NoWrap);
+        applyWordWrap();
         step(QStringLiteral("joinClipboardChain"));
         step(QStringLiteral("loadHistory"));
         step(QStringLiteral("oleInitialize"));
@@ -130,6 +138,7 @@ void TFmain::TntFormDestroy()
         if (m_platform.osMajorVersion() == 5)
             step(QStringLiteral("removeVoices"));
         step(QStringLiteral("writeSettings"));
+        writeSettings();
         step(QStringLiteral("writeHistory"));
         step(QStringLiteral("hideTray"));
         TrayIcon1->hide();

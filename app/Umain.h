@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+#include <Settings.h>
+
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -26,6 +28,8 @@ class TFAbout;
 struct MainServices {
     Dialogs *dialogs = nullptr;
     Platform *platform = nullptr;
+    // The language name that the user's locale gives ("English" when not set).
+    QString localeLanguageName = QStringLiteral("English");
     // Called at every start-up and shut-down step with the step's name;
     // tests record the order and may raise an error from it.
     std::function<void(const QString &step)> stepObserver;
@@ -206,6 +210,16 @@ private:
     QAction *addItem(QMenu *menu, const char *name, const QString &caption, void (TFmain::*handler)(),
                      const QKeySequence &shortcut = {});
 
+    // Settings (UmainSettings.cpp): applying what start-up read, and the
+    // values shut-down stores.
+    void readSettings();
+    void applyBars();
+    void applyFont();
+    void applyColor();
+    void applyWordWrap();
+    ShutdownValues shutdownValues() const;
+    void writeSettings();
+
     // Lifecycle (Umain.cpp)
     void TntFormCreate();
     void TntFormClose();
@@ -221,6 +235,9 @@ private:
     Platform &m_platform;
     QPointer<TFAbout> FAbout;
     QStringList m_trace;
+    StoredSettings m_stored;                   // held for the start-up sequence
+    quint32 m_fontColorValue = 0xFF000008;     // the editor font's colour (window text)
+    quint32 m_backColorValue = 0xFF000005;     // the editor's background (window colour)
     bool m_terminateRequested = false;
     bool m_closeStageDone = false;
     bool m_destroyed = false;
