@@ -1,6 +1,7 @@
 #include "UAbout.h"
 
 #include "Icons.h"
+#include "LinkLabel.h"
 
 #include <Platform.h>
 
@@ -14,29 +15,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-void installClickHandler(QWidget *widget, std::function<void()> onClick);
-
 void openHomePage(Platform &platform, const QString &homePage)
 {
     platform.openUrl(QUrl(homePage));
 }
 
-namespace {
-QLabel *aboutLink(QWidget *parent, const char *name, const QString &text)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::blue);
-    label->setPalette(pal);
-    QFont f = label->font();
-    f.setUnderline(true);
-    label->setFont(f);
-    label->setCursor(Qt::PointingHandCursor);
-    return label;
-}
-} // namespace
 
 TFAbout::TFAbout(Platform &platform, const QString &homePage, const QString &supportAddress, QWidget *parent)
     : QDialog(parent), m_platform(platform), m_homePage(homePage), m_supportAddress(supportAddress)
@@ -66,8 +49,8 @@ TFAbout::TFAbout(Platform &platform, const QString &homePage, const QString &sup
     col->addLayout(head);
     col->addSpacing(10);
 
-    TntLabel3 = aboutLink(this, "TntLabel3", homePage);
-    TntLabel4 = aboutLink(this, "TntLabel4", supportAddress);
+    TntLabel3 = makeLinkLabel(this, "TntLabel3", homePage);
+    TntLabel4 = makeLinkLabel(this, "TntLabel4", supportAddress);
     installClickHandler(TntLabel3, [this] { TntLabel3Click(); });
     installClickHandler(TntLabel4, [this] { TntLabel4Click(); });
     col->addWidget(TntLabel3);

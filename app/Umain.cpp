@@ -20,13 +20,6 @@
 #include <QTextEdit>
 #include <QTimer>
 
-#ifndef VOCARN_HOME_PAGE
-#define VOCARN_HOME_PAGE "https://www.example.org/vocarn/"
-#endif
-#ifndef VOCARN_SUPPORT_EMAIL
-#define VOCARN_SUPPORT_EMAIL "support@example.org"
-#endif
-
 TFmain::TFmain(const MainServices &services, QWidget *parent)
     : QMainWindow(parent), m_services(services), m_dialogs(*services.dialogs), m_platform(*services.platform)
 {

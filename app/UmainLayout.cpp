@@ -1,5 +1,6 @@
 // The main window's controls and their arrangement.
 #include "Icons.h"
+#include "LinkLabel.h"
 #include "Umain.h"
 
 #include <QCheckBox>
@@ -7,7 +8,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -24,49 +24,8 @@ W *named(W *widget, const char *name)
     return widget;
 }
 
-QLabel *linkLabel(QWidget *parent, const char *name, const QString &text)
-{
-    auto *label = named(new QLabel(text, parent), name);
-    label->setTextFormat(Qt::PlainText);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, Qt::blue);
-    label->setPalette(pal);
-    QFont f = label->font();
-    f.setUnderline(true);
-    label->setFont(f);
-    label->setCursor(Qt::PointingHandCursor);
-    return label;
-}
-
-// A label that reports a left click, for the link labels.
-class ClickFilter : public QObject {
-public:
-    ClickFilter(QObject *parent, std::function<void()> onClick) : QObject(parent), m_onClick(std::move(onClick)) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease) {
-            auto *me = static_cast<QMouseEvent *>(event);
-            auto *w = qobject_cast<QWidget *>(watched);
-            if (me->button() == Qt::LeftButton && w && w->rect().contains(me->position().toPoint())) {
-                m_onClick();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onClick;
-};
-
 } // namespace
 
-void installClickHandler(QWidget *widget, std::function<void()> onClick)
-{
-    widget->installEventFilter(new ClickFilter(widget, std::move(onClick)));
-}
 
 void TFmain::createControls()
 {
@@ -183,8 +142,6 @@ QWidget *TFmain::createAddressBar()
     return PAddressBar;
 }
 
-void installClickHandler(QWidget *widget, std::function<void()> onClick);
-
 QWidget *TFmain::createPropertyBar()
 {
     PPropertyBar = named(new QWidget(this), "PPropertyBar");
@@ -202,7 +159,7 @@ QWidget *TFmain::createPropertyBar()
     cbVoices->setInsertPolicy(QComboBox::NoInsert);
     cbVoices->setToolTip(QStringLiteral("Select Voice Engine To Change Souds."));
     connect(cbVoices, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int) { cbVoicesChange(); });
-    TntLabel1 = linkLabel(PPropertyBar, "TntLabel1", QStringLiteral("Get More Voice Engines..."));
+    TntLabel1 = makeLinkLabel(PPropertyBar, "TntLabel1", QStringLiteral("Get More Voice Engines..."));
     installClickHandler(TntLabel1, [this] { TntLabel1Click(); });
     col->addWidget(lblengine);
     col->addWidget(cbVoices);

@@ -7,13 +7,6 @@
 
 #include <QApplication>
 
-#ifndef VOCARN_HOME_PAGE
-#define VOCARN_HOME_PAGE "https://www.example.org/vocarn/"
-#endif
-#ifndef VOCARN_SUPPORT_EMAIL
-#define VOCARN_SUPPORT_EMAIL "support@example.org"
-#endif
-
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
