@@ -63,7 +63,15 @@ struct Fixture {
 
 class WindowTest : public QObject {
     Q_OBJECT
+    QTemporaryDir m_config;
+
 private slots:
+    void initTestCase()
+    {
+        // Settings go to a folder of the test's own.
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    }
     void toolBarButtonsInOrder();
     void propertyBarControls();
     void mainMenuItems();

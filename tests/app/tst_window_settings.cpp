@@ -1,0 +1,158 @@
+// The main window reads set.ini at start-up and writes it back at exit.
+#include <FakePlatform.h>
+#include <ScriptedDialogs.h>
+#include <Umain.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QProgressBar>
+#include <QSlider>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+
+struct Run {
+    ScriptedDialogs dialogs;
+    FakePlatform platform;
+    std::unique_ptr<TFmain> window;
+    Run()
+    {
+        MainServices s;
+        s.dialogs = &dialogs;
+        s.platform = &platform;
+        window = std::make_unique<TFmain>(s);
+    }
+};
+
+} // namespace
+
+class WindowSettingsTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_config;
+    QString iniPath() const { return m_config.path() + QStringLiteral("/app_window_settings/set.ini"); }
+    QString readIni() const
+    {
+        QFile f(iniPath());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    void writeIni(const QByteArray &text) const
+    {
+        QDir().mkpath(QFileInfo(iniPath()).path());
+        QFile f(iniPath());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_config.isValid());
+        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    }
+    void init() { QDir(QFileInfo(iniPath()).path()).removeRecursively(); }
+
+    void firstRunDefaultsAreWrittenAtExit()
+    {
+        Run r;
+        QCOMPARE(r.window->TBVolume->value(), 80);
+        QCOMPARE(r.window->TBRate->value(), 0);
+        QVERIFY(r.window->NWordWrap->isChecked());
+        QVERIFY(r.window->RichEdit1->lineWrapMode() != QTextEdit::NoWrap);
+        r.window->TntFormDestroy();
+        QVERIFY(r.dialogs.errors.isEmpty());
+        const QString ini = readIni();
+        for (const char *line : {"Rate=0", "Volume=80", "Font=\"Tahoma\", 8, [], [clWindowText]",
+                                 "Color=-16777211", "WordWrap=1", "ToolBar=1", "PropertyBar=1"})
+            QVERIFY2(ini.contains(QLatin1String(line)), line);
+        QVERIFY(!ini.contains(QLatin1String("Engine")));   // no voice selected
+    }
+
+    void valuesSurviveARestart()
+    {
+        {
+            Run r;
+            r.window->NToolbarClick();
+            r.window->NPropertybarClick();
+            r.window->RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
+            r.window->TBRate->setValue(-4);
+            r.window->TBVolume->setValue(35);
+            r.window->TntFormDestroy();
+        }
+        Run again;
+        TFmain &w = *again.window;
+        QVERIFY(w.PToolBar->isHidden());
+        QVERIFY(w.PPropertyBar->isHidden());
+        QVERIFY(!w.PAddressBar->isHidden());
+        QVERIFY(!w.NToolbar->isChecked());
+        QVERIFY(!w.NPropertybar->isChecked());
+        QVERIFY(w.NAddressBar->isChecked());
+        QCOMPARE(w.RichEdit1->lineWrapMode(), QTextEdit::NoWrap);
+        QVERIFY(!w.NWordWrap->isChecked());
+        QCOMPARE(w.TBRate->value(), -4);
+        QCOMPARE(w.TBVolume->value(), 35);
+    }
+
+    void storedFontAndColoursAreApplied()
+    {
+        writeIni("[set]\r\nFont=\"DejaVu Sans\", 12, [Bold|Italic], [clRed]\r\nColor=$0000FFFF\r\nEngine=3\r\n");
+        {
+            Run r;
+            const QFont f = r.window->RichEdit1->document()->defaultFont();
+            QCOMPARE(f.family(), QStringLiteral("DejaVu Sans"));
+            QCOMPARE(f.pointSize(), 12);
+            QVERIFY(f.bold() && f.italic() && !f.underline());
+            QCOMPARE(r.window->RichEdit1->palette().color(QPalette::Text), QColor(Qt::red));
+            QCOMPARE(r.window->RichEdit1->palette().color(QPalette::Base), QColor(Qt::yellow));
+            r.window->TntFormDestroy();
+        }
+        const QString ini = readIni();
+        QVERIFY(ini.contains(QLatin1String("Font=\"DejaVu Sans\", 12, [Bold|Italic], [clRed]")));
+        QVERIFY(ini.contains(QLatin1String("Color=65535")));
+        QVERIFY(ini.contains(QLatin1String("Engine=3")));   // no voice chosen: left as it was
+    }
+
+    void systemColourStaysASystemColour()
+    {
+        writeIni("[set]\nColor=$FF000005\n");
+        {
+            Run r;
+            QCOMPARE(r.window->RichEdit1->palette().color(QPalette::Base), r.window->palette().color(QPalette::Base));
+            r.window->TntFormDestroy();
+        }
+        QVERIFY(readIni().contains(QLatin1String("Color=-16777211")));
+    }
+
+    void unwritableSettingsAreReportedAndSkipTheRest()
+    {
+        // A folder where set.ini should be: the write is refused.
+        QDir().mkpath(iniPath());
+        Run r;
+        r.window->TntFormDestroy();
+        QCOMPARE(r.dialogs.errors.size(), 1);
+        QVERIFY2(r.dialogs.errors[0].startsWith(QStringLiteral("Unable to write to ")), qPrintable(r.dialogs.errors[0]));
+        QVERIFY(!r.window->lifecycleTrace().contains(QStringLiteral("writeHistory")));
+        QVERIFY(r.window->TrayIcon1->isVisible());
+        QDir(iniPath()).removeRecursively();
+    }
+
+    void dataFolderInTheWayGivesOneStartupReport()
+    {
+        QFile blocker(QFileInfo(iniPath()).path());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Run r;
+        QCOMPARE(r.dialogs.errors.size(), 1);
+        QCOMPARE(r.window->lifecycleTrace().last(), QStringLiteral("readSettings"));
+        // The window keeps its design state and still works.
+        QVERIFY(r.window->NToolbar->isChecked());
+        QVERIFY(!r.window->PToolBar->isHidden());
+        blocker.remove();
+    }
+};
+
+QTEST_MAIN(WindowSettingsTest)
+#include "tst_window_settings.moc"
