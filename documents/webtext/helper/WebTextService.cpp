@@ -38,7 +38,8 @@ WebTextService::WebTextService(int loadLimitMs, QObject *parent)
 void WebTextService::request(qint64 id, const QUrl &url)
 {
     m_current = id;
-    m_started = false;
+    // A load that replaces one in flight reports no start of its own.
+    m_started = m_pageLoading;
     // A folder has no HTML view here: it completes as an empty document.
     if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isDir()) {
         m_page->triggerAction(QWebEnginePage::Stop);
@@ -51,6 +52,7 @@ void WebTextService::request(qint64 id, const QUrl &url)
 
 void WebTextService::loadingChanged(const QWebEngineLoadingInfo &info)
 {
+    m_pageLoading = info.status() == QWebEngineLoadingInfo::LoadStartedStatus;
     if (!m_current)
         return;
     switch (info.status()) {

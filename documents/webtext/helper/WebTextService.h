@@ -45,4 +45,5 @@ private:
     QTimer m_limit;
     qint64 m_current = 0;   // the request in flight, 0 when none
     bool m_started = false; // its load has started
+    bool m_pageLoading = false;
 };
