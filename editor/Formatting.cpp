@@ -144,7 +144,8 @@ void Formatting::align(Qt::Alignment alignment)
     if (!m_editor)
         return;
     QTextDocument *document = m_editor->document();
-    const QTextCursor before = m_editor->textCursor();
+    const int anchor = m_editor->textCursor().anchor();
+    const int position = m_editor->textCursor().position();
     QString text = document->toPlainText();
     text.remove(QChar::ObjectReplacementCharacter);   // pictures and other objects
 
@@ -167,8 +168,8 @@ void Formatting::align(Qt::Alignment alignment)
     // The text is the same, so the selection can stay where it was.
     const int last = document->characterCount() - 1;
     QTextCursor after(document);
-    after.setPosition(qMin(before.anchor(), last));
-    after.setPosition(qMin(before.position(), last), QTextCursor::KeepAnchor);
+    after.setPosition(qMin(anchor, last));
+    after.setPosition(qMin(position, last), QTextCursor::KeepAnchor);
     m_editor->setTextCursor(after);
 }
 
@@ -202,5 +203,8 @@ void Formatting::NDateTimeClick()
     const QString stamp = dateTimeText(m_clock(), QLocale::system());
     QTextCursor end(m_editor->document());
     end.movePosition(QTextCursor::End);
+    // An edit block of its own, so it is not merged with typing before it.
+    end.beginEditBlock();
     end.insertText(stamp);
+    end.endEditBlock();
 }
