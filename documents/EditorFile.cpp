@@ -76,7 +76,12 @@ void EditorFile::loadBytes(const QByteArray &bytes)
     QString text = m_plainText ? decodeByBom(bytes) : decode8Bit(bytes);
     if (!m_plainText && text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
-    m_editor->setPlainText(normalizeLineBreaks(text));
+    // Lines end at CR LF, CR or LF; a break at the very end ends the last
+    // line and starts no new one.
+    text = normalizeLineBreaks(text);
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    m_editor->setPlainText(text);
 }
 
 QByteArray EditorFile::saveBytes() const

@@ -88,12 +88,16 @@ QString languageIdForLocaleName(const QString &localeName)
     name.replace('-', '_');
     QString lang = name.section('_', 0, 0).toLower();
     QString country = name.section('_', 1, 1).toUpper();
-    // Scripts written between language and country ("zh_Hans_CN").
-    if (country.size() == 4 && name.count('_') >= 2) {
+    // A script written between language and country ("zh_Hans_CN"), or in
+    // place of the country ("zh_Hant").
+    if (country.size() == 4) {
         const QString script = country;
         country = name.section('_', 2, 2).toUpper();
-        if (lang == "zh" && country.isEmpty())
-            country = script == "HANT" ? "TW" : "CN";
+        if (lang == "zh" && country.isEmpty()) {
+            // Chinese by script alone: the script's own identifiers
+            // (Simplified 0004, Traditional 7C04).
+            return script == "HANT" ? QStringLiteral("7C04") : QStringLiteral("0004");
+        }
     }
     const Index &idx = index();
     auto it = idx.byName.constFind(lang + '_' + country);
@@ -105,7 +109,94 @@ QString languageIdForLocaleName(const QString &localeName)
     return QStringLiteral("0409");
 }
 
+QStringList localeTableNames()
+{
+    QStringList names;
+    for (const Entry &e : kTable)
+        names << QString::fromLatin1(e.name);
+    return names;
+}
+
 QString systemLanguageId()
 {
     return languageIdForLocaleName(QLocale::system().name());
+}
+
+QString GetLocaleText(LocaleItem item)
+{
+    const QLocale locale = QLocale::system();
+    switch (item) {
+    case LocaleItem::ILanguage:
+        return languageIdForLocaleName(locale.name());
+    case LocaleItem::SISO639LangName:
+        return locale.name().section('_', 0, 0);
+    case LocaleItem::SISO3166CtryName:
+        return QLocale::territoryToCode(locale.territory());
+    case LocaleItem::SEngLanguage:
+        return QLocale::languageToString(locale.language());
+    case LocaleItem::SNativeLangName:
+        return locale.nativeLanguageName();
+    }
+    return QString();
+}
+
+QString SystemLanguageId()
+{
+    return GetLocaleText(LocaleItem::ILanguage);
+}
+
+namespace {
+
+struct NameRow {
+    const char *name;
+    const char *ids[20];
+};
+
+// Identifiers are compared exactly, letter case included.
+const NameRow kNameRows[] = {
+    {"English", {"0C09", "2809", "1009", "2409", "1809", "2009", "1409", "3409", "1C09", "2C09", "0809",
+                 "0409", "3009"}},
+    {"French", {"000C", "080C", "0C0C", "040C", "140C", "180C", "100C"}},
+    {"German", {"0007", "0C07", "0407", "1407", "1007", "0807"}},
+    {"Japanese", {"0011", "0411"}},
+    {"Spanish", {"2C0A", "400A", "340A", "240A", "140A", "1C0A", "300A", "440A", "100A", "480A", "080A",
+                 "4C0A", "180A", "3C0A", "280A", "500A", "0C0A", "380A", "200A"}},
+    {"Italian", {"0010", "0410", "0810"}},
+    {"ChineseSimplified", {"0C04", "1404", "0804", "0004", "1004"}},
+    {"ChineseTraditional", {"0404", "7C04"}},
+    {"Arabic", {"1401", "3C01", "0C01", "0801", "2C01", "3401", "3001", "1001", "1801", "2001", "4001",
+                "0401", "2801", "1C01", "3801", "2401"}},
+    {"Portuguese", {"0016", "0416", "0816"}},
+    {"Russian", {"0019", "0419"}},
+    {"Korean", {"0012", "0412"}},
+};
+
+} // namespace
+
+QString languageNameForId(const QString &languageId)
+{
+    for (const NameRow &row : kNameRows) {
+        for (const char *id : row.ids) {
+            if (id && languageId == QLatin1String(id))
+                return QString::fromLatin1(row.name);
+        }
+    }
+    return QStringLiteral("English");
+}
+
+QStringList languageTableIds()
+{
+    QStringList ids;
+    for (const NameRow &row : kNameRows) {
+        for (const char *id : row.ids) {
+            if (id)
+                ids << QString::fromLatin1(id);
+        }
+    }
+    return ids;
+}
+
+QString LanguageNameFromLocale()
+{
+    return languageNameForId(SystemLanguageId());
 }

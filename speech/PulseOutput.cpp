@@ -98,6 +98,7 @@ void PulseOutput::teardownLocked(bool retry)
         api->time_free(m_levelTimer);
         m_levelTimer = nullptr;
     }
+    m_levelArmed = false;
     if (m_retryTimer) {
         api->time_free(m_retryTimer);
         m_retryTimer = nullptr;
@@ -186,6 +187,7 @@ void PulseOutput::streamStateCb(pa_stream *s, void *self)
     switch (pa_stream_get_state(s)) {
     case PA_STREAM_READY:
         out->m_written = 0;
+        out->m_drainAt = -1;
         if (out->m_paused)
             dropOperation(pa_stream_cork(s, 1, nullptr, nullptr));
         out->setStateLocked(State::Ready);
@@ -272,38 +274,51 @@ void PulseOutput::pumpLocked()
             m_queue.pop_front();
             continue;
         }
+        // The server asks in its own units; a whole block goes out as soon
+        // as it asks for anything.
         const size_t bytes = size_t(b.count) * SpeechAudio::BytesPerSample;
-        if (writable == size_t(-1) || writable < bytes)
+        if (writable == size_t(-1) || writable == 0)
             break;
-        void *data = nullptr;
-        size_t size = bytes;
-        if (pa_stream_begin_write(m_stream, &data, &size) < 0 || size < bytes) {
-            if (data)
-                pa_stream_cancel_write(m_stream);
-            break;
-        }
-        auto *out = static_cast<qint16 *>(data);
+        qint16 out[SpeechAudio::BlockSamples];
         applyVolume(b.samples.data(), out, b.count, m_control.volume.load());
         const int level = blockLevel(out, b.count);
-        if (pa_stream_write(m_stream, data, bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
+        if (pa_stream_write(m_stream, out, bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
             break;
         m_inFlight.push_back({b, m_written, level});
         m_written += qint64(bytes);
-        writable -= bytes;
+        writable = writable > bytes ? writable - bytes : 0;
         wrote = true;
         m_queue.pop_front();
     }
     if (wrote && m_queue.empty())
         dropOperation(pa_stream_trigger(m_stream, nullptr, nullptr));
+    // A stream's end lies after all audio written so far: the server says
+    // when that has been played (latency figures keep the sink's own delay
+    // even when nothing is left).
+    if (m_queue.empty() && !m_inFlight.empty() && m_inFlight.back().block.end && m_drainAt != m_written) {
+        m_drainAt = m_written;
+        dropOperation(pa_stream_drain(m_stream, drainCb, this));
+    }
     pa_threaded_mainloop_signal(m_loop, 0);
     if (!m_inFlight.empty())
         armLevelTimerLocked();
+}
+
+void PulseOutput::drainCb(pa_stream *, int success, void *self)
+{
+    auto *out = static_cast<PulseOutput *>(self);
+    if (!success || out->m_drainAt < 0)
+        return; // flushed meanwhile
+    out->reportPlayedUpToLocked(out->m_drainAt);
 }
 
 void PulseOutput::armLevelTimerLocked()
 {
     if (!m_context)
         return;
+    if (m_levelArmed)
+        return;
+    m_levelArmed = true;
     const pa_usec_t when = pa_rtclock_now() + LevelInterval;
     if (!m_levelTimer)
         m_levelTimer = pa_context_rttime_new(m_context, when, levelTimerCb, this);
@@ -314,6 +329,7 @@ void PulseOutput::armLevelTimerLocked()
 void PulseOutput::levelTimerCb(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self)
 {
     auto *out = static_cast<PulseOutput *>(self);
+    out->m_levelArmed = false;
     out->reportPlayedLocked();
     if (!out->m_inFlight.empty())
         out->armLevelTimerLocked();
@@ -328,7 +344,11 @@ void PulseOutput::reportPlayedLocked()
     if (pa_stream_get_latency(m_stream, &latency, &negative) < 0)
         return;
     const qint64 held = negative ? 0 : qint64(pa_usec_to_bytes(latency, &sampleSpec));
-    const qint64 played = m_written - held;
+    reportPlayedUpToLocked(m_written - held);
+}
+
+void PulseOutput::reportPlayedUpToLocked(qint64 played)
+{
     while (!m_inFlight.empty() && m_inFlight.front().at <= played) {
         const InFlight f = m_inFlight.front();
         m_inFlight.pop_front();
@@ -356,6 +376,7 @@ void PulseOutput::silenceLocked()
         return;
     dropOperation(pa_stream_cork(m_stream, 1, nullptr, nullptr));
     dropOperation(pa_stream_flush(m_stream, nullptr, nullptr));
+    m_drainAt = -1;
     if (!m_paused)
         dropOperation(pa_stream_cork(m_stream, 0, nullptr, nullptr));
     dropOperation(pa_stream_update_timing_info(m_stream, nullptr, nullptr));

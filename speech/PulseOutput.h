@@ -59,6 +59,8 @@ private:
     void pumpLocked();
     void silenceLocked();
     void reportPlayedLocked();
+    void reportPlayedUpToLocked(qint64 played);
+    static void drainCb(pa_stream *s, int success, void *self);
     void armLevelTimerLocked();
     void setStateLocked(State s);
 
@@ -68,6 +70,7 @@ private:
     pa_stream *m_stream = nullptr;
     pa_time_event *m_levelTimer = nullptr;
     pa_time_event *m_retryTimer = nullptr;
+    bool m_levelArmed = false;
     State m_state = State::Connecting;
     bool m_firstAttemptDone = false;
     bool m_paused = false;
@@ -75,4 +78,5 @@ private:
     std::deque<AudioBlock> m_queue;
     std::deque<InFlight> m_inFlight;
     qint64 m_written = 0;
+    qint64 m_drainAt = -1; // m_written when the pending drain was asked for
 };

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QUrl>

@@ -1,0 +1,49 @@
+#pragma once
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
+
+class QWebEngineLoadingInfo;
+class QWebEngineProfile;
+
+// A page that never waits for a person: no dialogs, no file choosers.
+class QuietPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    void javaScriptAlert(const QUrl &, const QString &) override {}
+    bool javaScriptConfirm(const QUrl &, const QString &) override { return false; }
+    bool javaScriptPrompt(const QUrl &, const QString &, const QString &, QString *) override { return false; }
+    QStringList chooseFiles(FileSelectionMode, const QStringList &, const QStringList &) override { return {}; }
+};
+
+// Loads one address at a time in a hidden page of an off-the-record profile
+// and answers each request with the rendered text of the document's body.
+// A new request replaces the one in flight; the replaced one gets no answer.
+class WebTextService : public QObject {
+    Q_OBJECT
+public:
+    explicit WebTextService(int loadLimitMs, QObject *parent = nullptr);
+
+    void request(qint64 id, const QUrl &url);
+
+signals:
+    // html: the document is an HTML document with a body; text: the body's
+    // rendered text (outerText).
+    void answered(qint64 id, bool html, const QString &text);
+
+private:
+    void loadingChanged(const QWebEngineLoadingInfo &info);
+    void capture();
+    void finish(qint64 id, bool html, const QString &text);
+
+    QWebEngineProfile *m_profile;
+    QuietPage *m_page;
+    QTimer m_limit;
+    qint64 m_current = 0;   // the request in flight, 0 when none
+    bool m_started = false; // its load has started
+    bool m_pageLoading = false;
+};

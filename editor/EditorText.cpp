@@ -1,0 +1,53 @@
+#include "EditorText.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace {
+// Markers QTextDocument keeps in its raw text for frames (tables).
+constexpr char16_t BeginningOfFrame = 0xfdd0;
+constexpr char16_t EndOfFrame = 0xfdd1;
+} // namespace
+
+QString searchableText(const QTextDocument *document)
+{
+    QString text = document->toRawText();
+    for (QChar &c : text) {
+        switch (c.unicode()) {
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case BeginningOfFrame:
+        case EndOfFrame:
+            c = u'\n';
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+qsizetype textLength(const QTextDocument *document)
+{
+    return document->characterCount() - 1;
+}
+
+void selectRange(QTextEdit *editor, qsizetype start, qsizetype length)
+{
+    QTextCursor cursor(editor->document());
+    const qsizetype last = textLength(editor->document());
+    cursor.setPosition(int(qBound<qsizetype>(0, start, last)));
+    cursor.setPosition(int(qBound<qsizetype>(0, start + length, last)), QTextCursor::KeepAnchor);
+    editor->setTextCursor(cursor);
+}
+
+qsizetype selectionStart(const QTextEdit *editor)
+{
+    return editor->textCursor().selectionStart();
+}
+
+qsizetype selectionEnd(const QTextEdit *editor)
+{
+    return editor->textCursor().selectionEnd();
+}

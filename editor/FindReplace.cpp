@@ -1,0 +1,138 @@
+#include "FindReplace.h"
+
+#include "EditorText.h"
+#include "FindDialogs.h"
+#include "TextSearch.h"
+
+#include <Dialogs.h>
+
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace {
+
+void showModeless(QDialog *dialog)
+{
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+// Up to two characters of the document just before `position`, as the
+// search sees them.
+QString charactersBefore(const QTextDocument *document, qsizetype position)
+{
+    QString before;
+    for (qsizetype p = qMax<qsizetype>(0, position - 2); p < position; ++p) {
+        const QChar c = document->characterAt(int(p));
+        before += (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) ? QChar(u'\n') : c;
+    }
+    return before;
+}
+
+} // namespace
+
+FindReplace::FindReplace(QTextEdit *editor, Dialogs &dialogs, QWidget *dialogParent, QObject *parent)
+    : QObject(parent), m_editor(editor), m_dialogs(dialogs), m_dialogParent(dialogParent)
+{
+}
+
+FindReplace::~FindReplace()
+{
+    delete FindDialog1;
+    delete ReplaceDialog1;
+}
+
+QWidget *FindReplace::dialogParent() const
+{
+    if (m_dialogParent)
+        return m_dialogParent;
+    return m_editor ? m_editor->window() : nullptr;
+}
+
+FindDialog *FindReplace::findDialog()
+{
+    if (!FindDialog1) {
+        FindDialog1 = new FindDialog(dialogParent());
+        connect(FindDialog1, &FindDialog::findNext, this, &FindReplace::FindDialog1Find);
+    }
+    return FindDialog1;
+}
+
+ReplaceDialog *FindReplace::replaceDialog()
+{
+    if (!ReplaceDialog1) {
+        ReplaceDialog1 = new ReplaceDialog(dialogParent());
+        connect(ReplaceDialog1, &ReplaceDialog::replace, this, &FindReplace::ReplaceDialog1Replace);
+    }
+    return ReplaceDialog1;
+}
+
+void FindReplace::NfindClick()
+{
+    showModeless(findDialog());
+}
+
+void FindReplace::NReplaceClick()
+{
+    showModeless(replaceDialog());
+}
+
+void FindReplace::FindDialog1Find()
+{
+    FindDialog *dialog = findDialog();
+    if (!m_editor)
+        return;
+    const QString what = dialog->findText();
+    const QString text = searchableText(m_editor->document());
+    const qsizetype start = selectionEnd(m_editor);
+    const qsizetype position = findText(text, start, text.size() - start, what, dialog->options());
+    if (position == NotFound) {
+        selectRange(m_editor, start, 0);
+        m_dialogs.message(QStringLiteral("Not Find:") + what, QStringLiteral("Error"), dialog);
+        return;
+    }
+    m_editor->setFocus();
+    selectRange(m_editor, position, what.size());
+}
+
+void FindReplace::ReplaceDialog1Replace(bool replaceAll)
+{
+    ReplaceDialog *dialog = replaceDialog();
+    if (!m_editor)
+        return;
+    const QString what = dialog->findText();
+    const QString with = dialog->replaceText();
+    const SearchOptions options = dialog->options();
+    QTextDocument *document = m_editor->document();
+
+    // The search runs on a copy of the text taken once. Every edit lies
+    // before the point where the next search starts, so the rest of the copy
+    // stays true; `shift` maps its positions to the document's.
+    const QString text = searchableText(document);
+    qsizetype start = selectionEnd(m_editor);
+    qsizetype position = findText(text, start, text.size() - start, what, options);
+    qsizetype shift = 0;
+    qsizetype lastInsert = -1;
+    QTextCursor edit(document);
+    while (position != NotFound) {
+        const qsizetype at = position + shift;
+        edit.setPosition(int(at));
+        edit.setPosition(int(at + what.size()), QTextCursor::KeepAnchor);
+        edit.insertText(with);   // one undoable edit
+        lastInsert = at;
+        shift += with.size() - what.size();
+
+        // Search on after the inserted text.
+        start = position + what.size();
+        position = findTextAfter(charactersBefore(document, start + shift), text, start, text.size() - start,
+                                 what, options);
+        if (!replaceAll)
+            break;
+    }
+    if (lastInsert >= 0)
+        selectRange(m_editor, lastInsert, with.size());
+    if (position == NotFound)
+        m_dialogs.message(QStringLiteral("Replace Finshed!"), QStringLiteral("Vocarn"), dialog);
+}
