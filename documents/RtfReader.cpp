@@ -34,6 +34,8 @@ struct CharProps {
     int halfPoints = 0;   // 0: not given
     int foreground = 0;   // colour table index; 0 is "auto"
     int background = 0;
+
+    bool operator==(const CharProps &) const = default;
 };
 
 struct State {
@@ -170,6 +172,15 @@ private:
     QList<QColor> m_colors;
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorGiven = false;
+
+    // The format last built, reused while the properties stay the same (the
+    // tables are complete before the text starts).
+    QTextCharFormat m_format;
+    CharProps m_formatProps;
+    QTextBlockFormat m_blockFormat;   // the format the current paragraph was given
+    Qt::Alignment m_blockAlign = Qt::AlignLeft;
+    bool m_blockAlignValid = false;   // the current paragraph's alignment is known
+    bool m_formatValid = false;
 
     CodepageDecoder m_decoder;
     QByteArray m_pendingBytes;
@@ -370,6 +381,8 @@ void Reader::appendUnicode(int value)
 QTextCharFormat Reader::charFormat()
 {
     const CharProps &ch = top().ch;
+    if (m_formatValid && ch == m_formatProps)
+        return m_format;
     QTextCharFormat f;
     f.setFontWeight(ch.bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(ch.italic);
@@ -385,6 +398,9 @@ QTextCharFormat Reader::charFormat()
         f.setForeground(m_colors.at(ch.foreground));
     if (ch.background > 0 && ch.background < m_colors.size() && m_colors.at(ch.background).isValid())
         f.setBackground(m_colors.at(ch.background));
+    m_format = f;
+    m_formatProps = ch;
+    m_formatValid = true;
     return f;
 }
 
@@ -400,9 +416,13 @@ void Reader::flushRun()
 
 void Reader::finishBlock()
 {
-    QTextBlockFormat bf = m_cursor.blockFormat();
-    bf.setAlignment(top().align);
-    m_cursor.setBlockFormat(bf);
+    // A paragraph's properties are those in force at its end.
+    if (m_blockAlignValid && m_blockAlign == top().align)
+        return;
+    m_blockFormat.setAlignment(top().align);
+    m_cursor.setBlockFormat(m_blockFormat);
+    m_blockAlign = top().align;
+    m_blockAlignValid = true;
 }
 
 void Reader::paragraphBreak()
@@ -418,12 +438,15 @@ void Reader::paragraphBreak()
     m_cellSeparators = 0;
     flushRun();
     finishBlock();
-    m_cursor.insertBlock(m_cursor.blockFormat(), charFormat());
+    // The new paragraph starts with this one's format; finishBlock changes
+    // it only when its end says otherwise.
+    m_cursor.insertBlock(m_blockFormat, charFormat());
     m_endsWithBreak = true;
 }
 
 void Reader::finishFont()
 {
+    m_formatValid = false;
     if (m_fontEntry >= 0) {
         QString name = m_fontName.trimmed();
         if (name.endsWith(QLatin1Char(';')))
@@ -461,6 +484,7 @@ void Reader::colorTableText(QByteArrayView bytes)
         if (c != ';')
             continue;
         m_colors.append(m_colorGiven ? QColor(m_red, m_green, m_blue) : QColor());
+        m_formatValid = false;
         m_red = m_green = m_blue = 0;
         m_colorGiven = false;
     }
@@ -514,6 +538,12 @@ void Reader::hexByte(unsigned char byte)
     }
     if (m_skip > 0) {
         --m_skip;
+        return;
+    }
+    // As in plain text, control bytes are not text; a tab is.
+    if (byte < 0x20) {
+        if (byte == '\t')
+            appendChar(u'\t');
         return;
     }
     appendBytes(QByteArrayView(&b, 1));
@@ -572,6 +602,7 @@ void Reader::controlWord(std::string_view w, bool hasParam, int param)
             finishFont();
             m_fontEntry = qMax(0, param);
             m_fonts[m_fontEntry];
+            m_formatValid = false;
         } else if (w == "fcharset"sv && m_fontEntry >= 0) {
             m_fonts[m_fontEntry].charset = param;
         } else if (w == "cpg"sv && m_fontEntry >= 0) {
@@ -677,6 +708,7 @@ void Reader::controlWord(std::string_view w, bool hasParam, int param)
         m_ansiCodepage = 850;
     } else if (w == "deff"sv) {
         m_defaultFont = qMax(0, param);
+        m_formatValid = false;
     } else if (w == "fonttbl"sv) {
         s.dest = Dest::FontTable;
         m_fontEntry = -1;
@@ -684,6 +716,7 @@ void Reader::controlWord(std::string_view w, bool hasParam, int param)
     } else if (w == "colortbl"sv) {
         s.dest = Dest::ColorTable;
         m_colors.clear();
+        m_formatValid = false;
         m_red = m_green = m_blue = 0;
         m_colorGiven = false;
     } else if (skippedDestinations().count(w)) {

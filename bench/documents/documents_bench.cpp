@@ -1,0 +1,143 @@
+// Times the document paths that users wait for: opening a 5 MB plain text
+// file and a 1 MB RTF file into a shown editor, and saving both back (plain
+// text with word wrap on lays every line out). The baseline is Qt's own
+// setPlainText of the same text in the same run.
+#include "Documents.h"
+#include "RtfReader.h"
+#include "ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <cstdio>
+
+namespace {
+
+QByteArray makeText(qsizetype bytes)
+{
+    static const char *words[] = {"reading", "aloud", "the", "editor", "holds", "text", "from", "many", "files",
+                                  "caf\xC3\xA9", "na\xC3\xAFve", "voice", "rate", "volume", "and", "speech"};
+    QByteArray out;
+    out.reserve(bytes + 100);
+    int i = 0;
+    while (out.size() < bytes) {
+        for (int w = 0; w < 14; ++w) {
+            out.append(words[(i * 7 + w * 3) % 16]);
+            out.append(' ');
+        }
+        out.append(".\r\n");
+        ++i;
+    }
+    return out;
+}
+
+QByteArray makeRtf(qsizetype bytes)
+{
+    QByteArray out("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\froman Times New Roman;}}"
+                   "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}\r\n");
+    int i = 0;
+    while (out.size() < bytes) {
+        out.append("\\pard");
+        out.append(i % 5 == 0 ? "\\qc" : "\\ql");
+        out.append("\\f0\\fs24 Paragraph ");
+        out.append(QByteArray::number(i));
+        out.append(" with {\\b bold} and {\\i italic} text, {\\cf1 red} caf\\'e9 \\u8364? and "
+                   "{\\f1\\fs28 a larger serif run} that goes on for a while to fill the line.\\par\r\n");
+        ++i;
+    }
+    out.append('}');
+    return out;
+}
+
+double msSince(const QElapsedTimer &t)
+{
+    return t.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString textFile = dir.filePath(QStringLiteral("big.txt"));
+    const QString rtfFile = dir.filePath(QStringLiteral("big.rtf"));
+    const QByteArray text = makeText(5 * 1024 * 1024);
+    const QByteArray rtf = makeRtf(1024 * 1024);
+    {
+        QFile f(textFile);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        QFile r(rtfFile);
+        r.open(QIODevice::WriteOnly);
+        r.write(rtf);
+    }
+
+    QTextEdit editor;
+    QComboBox url;
+    ScriptedDialogs dialogs;
+    editor.resize(1000, 700);
+    editor.show();
+    Documents documents(&editor, &url, dialogs, DocumentCallbacks{});
+    QElapsedTimer t;
+
+    // Baseline: Qt's own plain-text load of the same (already decoded) text.
+    const QString decoded = QString::fromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.start();
+    editor.setPlainText(decoded);
+    app.processEvents();
+    const double baseline = msSince(t);
+    editor.clear();
+    app.processEvents();
+
+    t.start();
+    documents.OpenDocument(textFile);
+    app.processEvents();
+    const double openText = msSince(t);
+
+    t.start();
+    documents.saver().saveAs(dir.filePath(QStringLiteral("back.txt")));
+    const double saveTextWrapped = msSince(t);
+
+    editor.setLineWrapMode(QTextEdit::NoWrap);
+    t.start();
+    documents.saver().saveAs(dir.filePath(QStringLiteral("back2.txt")));
+    const double saveTextNoWrap = msSince(t);
+    editor.setLineWrapMode(QTextEdit::WidgetWidth);
+
+    documents.editorFile().setPlainText(false);
+    t.start();
+    documents.OpenDocument(rtfFile);
+    app.processEvents();
+    const double openRtf = msSince(t);
+    const int paragraphs = editor.document()->blockCount();
+
+    t.start();
+    documents.saver().saveAs(dir.filePath(QStringLiteral("back.rtf")));
+    const double saveRtf = msSince(t);
+
+    // The reader alone, into a document no editor shows.
+    t.start();
+    {
+        QTextDocument detached;
+        readRtf(rtf, &detached);
+    }
+    const double readDetached = msSince(t);
+
+    std::printf("documents_bench (editor 1000x700, shown offscreen)\n");
+    std::printf("  baseline setPlainText, 5 MB text : %8.1f ms\n", baseline);
+    std::printf("  open 5 MB text file              : %8.1f ms  (%.2fx baseline, goal <= 1000 ms)\n", openText,
+                openText / baseline);
+    std::printf("  save it as UTF-16, word wrap on  : %8.1f ms\n", saveTextWrapped);
+    std::printf("  save it as UTF-16, word wrap off : %8.1f ms\n", saveTextNoWrap);
+    std::printf("  open 1 MB RTF (%d paragraphs)  : %8.1f ms  (%.2fx baseline, goal <= 500 ms)\n", paragraphs, openRtf,
+                openRtf / baseline);
+    std::printf("  read the RTF into a bare document: %8.1f ms\n", readDetached);
+    std::printf("  save it as RTF                   : %8.1f ms\n", saveRtf);
+    return 0;
+}

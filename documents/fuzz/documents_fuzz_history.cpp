@@ -1,0 +1,21 @@
+// Feeds any bytes to the history file reader and the text decoders; what
+// the reader gives must survive a write and a read unchanged.
+#include "HistoryRules.h"
+#include "TextCodec.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QStringList entries = decodeHistoryFile(bytes);
+    if (decodeHistoryFile(encodeHistoryFile(entries)) != entries)
+        abort();
+    (void)decode8Bit(bytes);
+    CodepageDecoder decoder;
+    QString out;
+    for (int cp : {932, 936, 949, 950, 1251, 1361, 10000})
+        decoder.decodeAppend(bytes, cp, out);
+    return 0;
+}

@@ -1,0 +1,49 @@
+#include "HistoryRules.h"
+#include "RtfReader.h"
+#include "RtfWriter.h"
+#include "TextCodec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextDocument>
+#include <QtTest>
+
+// Inputs that once broke a reader (found by the fuzz targets in
+// documents/fuzz). Each is read as RTF (then written and read again: the text
+// must not change) and as a history file.
+class DocumentsFuzzRegressionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void replay_data();
+    void replay();
+};
+
+void DocumentsFuzzRegressionTest::replay_data()
+{
+    QTest::addColumn<QString>("file");
+    const QDir dir(qEnvironmentVariable("VOCARN_SOURCE_DIR") + QStringLiteral("/tests/data/documents/fuzz-regressions"));
+    const QStringList names = dir.entryList(QDir::Files, QDir::Name);
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << dir.filePath(name);
+}
+
+void DocumentsFuzzRegressionTest::replay()
+{
+    QFETCH(QString, file);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+
+    QTextDocument doc;
+    readRtf(bytes, &doc);
+    QTextDocument again;
+    readRtf(writeRtf(&doc), &again);
+    QCOMPARE(again.toPlainText(), doc.toPlainText());
+
+    const QStringList entries = decodeHistoryFile(bytes);
+    QCOMPARE(decodeHistoryFile(encodeHistoryFile(entries)), entries);
+}
+
+QTEST_MAIN(DocumentsFuzzRegressionTest)
+#include "tst_documents_fuzz_regression.moc"
