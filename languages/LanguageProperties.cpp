@@ -76,7 +76,9 @@ Binding designBinding(QObject *o, const QString &name)
             return qtProperty(Kind::Text, "text");
         if (qobject_cast<QMenu *>(o) || qobject_cast<QGroupBox *>(o))
             return qtProperty(Kind::Text, "title");
-        if (qobject_cast<QLabel *>(o)) {
+        if (auto *label = qobject_cast<QLabel *>(o)) {
+            if (!label->pixmap().isNull())
+                return {};   // a picture, not a caption
             return textSetter([](QObject *obj, const QString &text) {
                 auto *label = static_cast<QLabel *>(obj);
                 label->setTextFormat(Qt::PlainText);

@@ -8,8 +8,8 @@ class QWidget;
 // Properties by the names a language file uses. Each window and component
 // offers them over Qt's property system:
 //
-//   Caption     window title; text of a button, label or action; title of
-//               a menu or group box
+//   Caption     window title; text of a button, label (not one that shows
+//               a picture) or action; title of a menu or group box
 //   Hint        tool tip (widgets, actions, the tray icon)
 //   Title       title of a dialog, or of a FileDialogTexts
 //   Text        edit text (line edit, combo box, text edit)

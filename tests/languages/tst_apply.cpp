@@ -486,6 +486,12 @@ void ApplyTest::propertyOperations()
     QVERIFY(HasProperty(w.TBRate, "orientation"));   // an enumeration: neither
     QVERIFY(!SetIntegerProperty(w.TBRate, "orientation", 1));
     QVERIFY(SetTextProperty(w.lblUrl, "Caption", "x"));
+    QLabel picture(w.about.get());
+    QPixmap pixmap(4, 4);
+    pixmap.fill(Qt::red);
+    picture.setPixmap(pixmap);
+    QVERIFY(!HasProperty(&picture, "Caption"));
+    QVERIFY(HasProperty(&picture, "Hint"));
     QVERIFY(!GetObjectProperty(w.lblUrl, "Caption"));
 
     // The font is an object with a Name and a Size.
