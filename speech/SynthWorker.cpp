@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr int LeadingSilenceLevel = 160;
+
 double speedFactor(int rate)
 {
     return std::pow(3.0, std::clamp(rate, SpeechLimits::MinRate, SpeechLimits::MaxRate) / 10.0);
@@ -22,7 +24,8 @@ double speedFactor(int rate)
 class Pipeline : public EngineSamples {
 public:
     Pipeline(SpeechControl &control, const SpeakJob &job, int piece, qint64 &position, double nativeFactor)
-        : m_control(control), m_job(job), m_piece(piece), m_position(position), m_native(nativeFactor)
+        : m_control(control), m_job(job), m_piece(piece), m_position(position), m_native(nativeFactor),
+          m_trimLeading(position == 0)
     {
         m_block.generation = job.generation;
         m_block.stream = job.stream;
@@ -52,6 +55,19 @@ public:
         if (stopWanted()) {
             cancelled = true;
             return false;
+        }
+        if (m_trimLeading) {
+            // The engines open a text with up to a few hundred ms of
+            // silence; a text starts with its first sound instead.
+            int onset = 0;
+            while (onset < count && std::abs(int(samples[onset])) < LeadingSilenceLevel)
+                ++onset;
+            if (onset == count)
+                return true;
+            m_trimLeading = false;
+            const int keep = std::min(onset, sampleRate / 200); // 5 ms of lead-in
+            samples += onset - keep;
+            count -= onset - keep;
         }
         const float speed = float(speedFactor(m_control.rate.load()) / m_native);
         if (!m_sonic && std::abs(speed - 1.0f) < 0.002f)
@@ -166,6 +182,7 @@ private:
     int m_piece;
     qint64 &m_position;
     double m_native;
+    bool m_trimLeading;
     sonicStream m_sonic = nullptr;
     int m_sonicRate = 0;
     soxr_t m_soxr = nullptr;

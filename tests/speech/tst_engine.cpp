@@ -149,6 +149,33 @@ private slots:
         QVERIFY2(faster > 2.2 && faster < 3.8, qPrintable(QString::number(faster)));
     }
 
+    // A rate change reaches the sentence being spoken, not only the next.
+    void rateAppliesToSpeechInProgress_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::newRow("espeak") << "espeak:en-us";
+        QTest::newRow("flite") << "flite:kal16";
+    }
+    void rateAppliesToSpeechInProgress()
+    {
+        QFETCH(QString, token);
+        SpVoice voice(QStringLiteral("en_US"));
+        CaptureSink sink;
+        voice.setVoice(token);
+        speakInto(voice, sink, QString::fromLatin1(Sentence));
+        const double normal = sink.seconds();
+        // Paused, the synthesis of the one sentence stops at its first block.
+        sink.clear();
+        voice.Pause();
+        voice.Speak(QString::fromLatin1(Sentence), SpeakFlags::Async);
+        QVERIFY(!voice.WaitUntilDone(300));
+        voice.setRate(10);
+        voice.Resume();
+        QVERIFY(voice.WaitUntilDone(30000));
+        const double ratio = normal / sink.seconds();
+        QVERIFY2(ratio > 2.2 && ratio < 3.8, qPrintable(QString::number(ratio)));
+    }
+
     void volumeChangesLoudness()
     {
         SpVoice voice(QStringLiteral("en_US"));

@@ -20,15 +20,24 @@ if [ -z "$cmd" ] || [ -z "$dir" ]; then
   exit 2
 fi
 
+# Whether the process still runs (a zombie left for its parent counts as
+# ended).
+running() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null) || return 1
+  case "$state" in Z*) return 1 ;; esac
+  return 0
+}
+
 stop_pid() {
   local file=$1 pid
   [ -f "$file" ] || return 0
   pid=$(cat "$file")
   rm -f "$file"
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+  if [ -n "$pid" ] && running "$pid"; then
     kill "$pid" 2>/dev/null || true
-    for _ in $(seq 50); do
-      kill -0 "$pid" 2>/dev/null || return 0
+    for _ in $(seq 100); do
+      running "$pid" || return 0
       sleep 0.05
     done
     kill -9 "$pid" 2>/dev/null || true

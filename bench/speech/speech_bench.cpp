@@ -1,0 +1,332 @@
+// Speech benchmark. Needs PULSE_SERVER pointing at a server with a null
+// sink "vocarn_null" (run-speech-bench.sh sets one up). Prints:
+//  - Speak -> first sound at the sink (stream warm), median of 20
+//  - Pause -> silence and Stop -> silence, median of 15
+//  - synthesis speed (audio time / wall time) for both engines, against
+//    espeak-ng's command line writing a WAV file
+//  - resident memory while reading a 5 MB text, and its time to sound
+#include <AudioSink.h>
+#include <Reader.h>
+#include <SpVoice.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <pulse/simple.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int Rate = 22050;
+constexpr int Threshold = 200; // a sample above this is sound
+
+double ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Records the null sink's monitor in ~2 ms pieces and remembers, for every
+// sample, when it arrived.
+class Monitor {
+public:
+    bool start()
+    {
+        pa_sample_spec spec{PA_SAMPLE_S16NE, Rate, 1};
+        pa_buffer_attr attr{};
+        attr.maxlength = uint32_t(-1);
+        attr.fragsize = 2 * Rate / 1000 * 2;
+        int err = 0;
+        m_pa = pa_simple_new(nullptr, "vocarn-bench", PA_STREAM_RECORD, "vocarn_null.monitor", "monitor", &spec,
+                             nullptr, &attr, &err);
+        if (!m_pa)
+            return false;
+        m_thread = std::thread([this] { run(); });
+        return true;
+    }
+    ~Monitor()
+    {
+        m_quit = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_pa)
+            pa_simple_free(m_pa);
+    }
+    // Time of the first sample above the threshold that arrived after t.
+    std::optional<Clock::time_point> firstSoundAfter(Clock::time_point t)
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto &c : m_chunks) {
+            if (c.arrived < t)
+                continue;
+            for (size_t i = 0; i < c.samples.size(); ++i)
+                if (std::abs(c.samples[i]) > Threshold)
+                    return c.arrived - std::chrono::microseconds(int64_t((c.samples.size() - i) * 1e6 / Rate));
+        }
+        return std::nullopt;
+    }
+    // Time of the last sample above the threshold that arrived in [from, to].
+    std::optional<Clock::time_point> lastSoundBetween(Clock::time_point from, Clock::time_point to)
+    {
+        std::lock_guard lock(m_mutex);
+        std::optional<Clock::time_point> last;
+        for (const auto &c : m_chunks) {
+            if (c.arrived < from || c.arrived > to)
+                continue;
+            for (size_t i = 0; i < c.samples.size(); ++i)
+                if (std::abs(c.samples[i]) > Threshold)
+                    last = c.arrived - std::chrono::microseconds(int64_t((c.samples.size() - i) * 1e6 / Rate));
+        }
+        return last;
+    }
+    bool soundIn(Clock::time_point from, Clock::time_point to) { return lastSoundBetween(from, to).has_value(); }
+    void clear()
+    {
+        std::lock_guard lock(m_mutex);
+        m_chunks.clear();
+    }
+
+private:
+    struct Chunk {
+        Clock::time_point arrived;
+        std::vector<int16_t> samples;
+    };
+    void run()
+    {
+        std::vector<int16_t> buf(Rate * 2 / 1000);
+        while (!m_quit) {
+            int err = 0;
+            if (pa_simple_read(m_pa, buf.data(), buf.size() * 2, &err) < 0)
+                return;
+            const auto now = Clock::now();
+            std::lock_guard lock(m_mutex);
+            m_chunks.push_back({now, buf});
+            if (m_chunks.size() > 60000)
+                m_chunks.erase(m_chunks.begin(), m_chunks.begin() + 30000);
+        }
+    }
+    pa_simple *m_pa = nullptr;
+    std::thread m_thread;
+    std::atomic<bool> m_quit{false};
+    std::mutex m_mutex;
+    std::vector<Chunk> m_chunks;
+};
+
+class CountingSink : public AudioSink {
+public:
+    std::atomic<qint64> samples{0};
+    void writeSamples(const qint16 *, qsizetype count) override { samples += count; }
+};
+
+void pump(int msTotal)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(msTotal);
+    while (Clock::now() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return NAN;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void printStats(const char *what, const std::vector<double> &v, double goal)
+{
+    auto s = v;
+    std::sort(s.begin(), s.end());
+    std::printf("%-38s median %6.1f ms  min %6.1f  max %6.1f  (n=%zu, goal <= %.0f ms)\n", what, median(v),
+                s.empty() ? NAN : s.front(), s.empty() ? NAN : s.back(), v.size(), goal);
+}
+
+long rssKb()
+{
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+QString longText(int sentences)
+{
+    QString t;
+    for (int i = 0; i < sentences; ++i)
+        t += QStringLiteral("This is sentence number %1 of a long text that the benchmark reads aloud. ").arg(i);
+    return t;
+}
+
+// Speak -> first sound. `fresh`: through Reader (Disconnect + Speak).
+std::vector<double> speakToSound(SpVoice &voice, Monitor &mon, bool fresh, const QString &token)
+{
+    Reader reader(voice);
+    std::vector<double> out;
+    for (int i = 0; i < 20; ++i) {
+        pump(250);
+        const auto t0 = Clock::now();
+        if (fresh)
+            reader.speak(QStringLiteral("Hello there."), token, 0, 100, 0);
+        else
+            voice.Speak(QStringLiteral("Hello there."), SpeakFlags::Async);
+        pump(600);
+        if (auto t = mon.firstSoundAfter(t0))
+            out.push_back(ms(*t - t0));
+        voice.WaitUntilDone(5000);
+    }
+    return out;
+}
+
+// Pause or Stop -> the last sound heard after it.
+std::vector<double> cutToSilence(SpVoice &voice, Monitor &mon, bool stop)
+{
+    std::vector<double> out;
+    for (int i = 0; i < 15; ++i) {
+        voice.Disconnect();
+        voice.Speak(longText(20), SpeakFlags::Async);
+        pump(700 + 37 * i);
+        // Cut while sound is playing.
+        for (int k = 0; k < 200 && !mon.soundIn(Clock::now() - std::chrono::milliseconds(6), Clock::now()); ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto t0 = Clock::now();
+        if (stop)
+            voice.Disconnect();
+        else
+            voice.Pause();
+        pump(400);
+        const auto last = mon.lastSoundBetween(t0, t0 + std::chrono::milliseconds(400));
+        out.push_back(last ? std::max(0.0, ms(*last - t0)) : 0.0);
+        voice.Disconnect();
+    }
+    return out;
+}
+
+double synthesisRatio(SpVoice &voice, const QString &token, const QString &text, double *audioSeconds)
+{
+    CountingSink sink;
+    voice.Disconnect();
+    voice.setVoice(token);
+    voice.setAudioOutputStream(&sink);
+    const auto t0 = Clock::now();
+    voice.Speak(text, SpeakFlags::Async);
+    voice.WaitUntilDone(-1);
+    const double wall = ms(Clock::now() - t0) / 1000.0;
+    voice.setDefaultAudioOutput();
+    *audioSeconds = double(sink.samples) / Rate;
+    return *audioSeconds / wall;
+}
+
+double espeakCommandRatio(const QString &text)
+{
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(QStringLiteral("b.wav"));
+    QProcess p;
+    const auto t0 = Clock::now();
+    p.start(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), QStringLiteral("en-us"), QStringLiteral("-w"), wav, text});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        return NAN;
+    const double wall = ms(Clock::now() - t0) / 1000.0;
+    QFile f(wav);
+    const double seconds = (f.size() - 44) / 2.0 / Rate;
+    return seconds / wall;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
+        std::fprintf(stderr, "PULSE_SERVER is not set; use run-speech-bench.sh\n");
+        return 2;
+    }
+    const long rssStart = rssKb();
+    SpVoice voice(QStringLiteral("en_US"));
+    if (!voice.waitForSound(5000)) {
+        std::fprintf(stderr, "no sound server\n");
+        return 2;
+    }
+    Monitor mon;
+    if (!mon.start()) {
+        std::fprintf(stderr, "cannot record vocarn_null.monitor\n");
+        return 2;
+    }
+    // Warm the stream.
+    voice.Speak(QStringLiteral("Warm up."), SpeakFlags::Async);
+    voice.WaitUntilDone(5000);
+
+    std::printf("== Speak -> first sound at the sink (stream warm)\n");
+    printStats("Speak (queued on the object)", speakToSound(voice, mon, false, {}), 15);
+    printStats("Reader speak (Disconnect+Speak) espeak", speakToSound(voice, mon, true, QStringLiteral("espeak:en-us")), 15);
+    printStats("Reader speak (Disconnect+Speak) kal16", speakToSound(voice, mon, true, QStringLiteral("flite:kal16")), 15);
+    printStats("Reader speak (Disconnect+Speak) slt", speakToSound(voice, mon, true, QStringLiteral("flite:slt")), 15);
+
+    std::printf("== Cut -> silence at the sink\n");
+    printStats("Pause -> silence", cutToSilence(voice, mon, false), 16);
+    printStats("Stop (Disconnect) -> silence", cutToSilence(voice, mon, true), 16);
+
+    std::printf("== Synthesis speed (audio time / wall time)\n");
+    const QString text = longText(30);
+    const double base = espeakCommandRatio(text);
+    std::printf("%-38s %8.1fx\n", "baseline: espeak-ng -w (command line)", base);
+    for (const char *token : {"espeak:en-us", "espeak:en-us+f3", "flite:kal16", "flite:slt", "flite:awb", "flite:rms"}) {
+        double seconds = 0;
+        const double r = synthesisRatio(voice, QString::fromLatin1(token), text, &seconds);
+        std::printf("%-38s %8.1fx  (%.0f s of audio; %.2f x baseline)\n", token, r, seconds, r / base);
+    }
+
+    std::printf("== Reading a 5 MB text\n");
+    QString book;
+    book.reserve(5 * 1024 * 1024 + 200);
+    for (int i = 0; book.size() < 5 * 1024 * 1024; ++i)
+        book += QStringLiteral("Chapter sentence %1 goes on and on about nothing much at all. ").arg(i);
+    voice.Disconnect();
+    pump(300);
+    const long rssBefore = rssKb();
+    const auto t0 = Clock::now();
+    voice.Speak(book, SpeakFlags::Async);
+    const double callMs = ms(Clock::now() - t0);
+    long rssMax = 0;
+    std::vector<long> samples;
+    for (int i = 0; i < 10; ++i) {
+        pump(1000);
+        const long r = rssKb();
+        rssMax = std::max(rssMax, r);
+        samples.push_back(r);
+    }
+    const auto first = mon.firstSoundAfter(t0);
+    voice.Disconnect();
+    pump(300);
+    // The same first sentence on its own.
+    const QString opening = book.left(book.indexOf(u'.') + 1);
+    const auto t1 = Clock::now();
+    voice.Speak(opening, SpeakFlags::Async);
+    pump(800);
+    const auto firstAlone = mon.firstSoundAfter(t1);
+    voice.Disconnect();
+    std::printf("Speak call returned in %.2f ms; first sound after %.1f ms (its first sentence alone: %.1f ms)\n",
+                callMs, first ? ms(*first - t0) : NAN, firstAlone ? ms(*firstAlone - t1) : NAN);
+    std::printf("RSS: at start %ld kB, with voice ready %ld kB (book text held: %lld kB)\n", rssStart, rssBefore,
+                (long long)book.size() * 2 / 1024);
+    std::printf("RSS while reading, once a second for 10 s (kB):");
+    for (long s : samples)
+        std::printf(" %ld", s);
+    std::printf("\nRSS growth while reading: %ld kB\n", rssMax - rssBefore);
+    return 0;
+}
