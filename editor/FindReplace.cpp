@@ -10,6 +10,8 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <optional>
+
 namespace {
 
 void showModeless(QDialog *dialog)
@@ -30,6 +32,24 @@ QString charactersBefore(const QTextDocument *document, qsizetype position)
     }
     return before;
 }
+
+// Holds the document's layout back while it lives: a document with a null
+// page size is not laid out, and restoring the size lays it out once. Many
+// edits in a row then cost one layout instead of one each.
+class LayoutPause {
+public:
+    explicit LayoutPause(QTextDocument *document) : m_document(document), m_pageSize(document->pageSize())
+    {
+        m_document->setPageSize(QSizeF(0, 0));
+    }
+    ~LayoutPause() { m_document->setPageSize(m_pageSize); }
+    LayoutPause(const LayoutPause &) = delete;
+    LayoutPause &operator=(const LayoutPause &) = delete;
+
+private:
+    QTextDocument *m_document;
+    QSizeF m_pageSize;
+};
 
 } // namespace
 
@@ -116,11 +136,19 @@ void FindReplace::ReplaceDialog1Replace(bool replaceAll)
     qsizetype shift = 0;
     qsizetype lastInsert = -1;
     QTextCursor edit(document);
+    std::optional<LayoutPause> pause;
+    if (replaceAll && position != NotFound)
+        pause.emplace(document);
     while (position != NotFound) {
         const qsizetype at = position + shift;
+        // One undoable edit. Inside an edit block the cursor does not work
+        // out its screen column after each step (that would lay out the
+        // whole paragraph every time).
+        edit.beginEditBlock();
         edit.setPosition(int(at));
         edit.setPosition(int(at + what.size()), QTextCursor::KeepAnchor);
-        edit.insertText(with);   // one undoable edit
+        edit.insertText(with);
+        edit.endEditBlock();
         lastInsert = at;
         shift += with.size() - what.size();
 
@@ -131,6 +159,7 @@ void FindReplace::ReplaceDialog1Replace(bool replaceAll)
         if (!replaceAll)
             break;
     }
+    pause.reset();
     if (lastInsert >= 0)
         selectRange(m_editor, lastInsert, with.size());
     if (position == NotFound)

@@ -1,6 +1,7 @@
 #include "Formatting.h"
 
 #include "DateTimeText.h"
+#include "EditorText.h"
 
 #include <Dialogs.h>
 
@@ -146,7 +147,7 @@ void Formatting::align(Qt::Alignment alignment)
     QTextDocument *document = m_editor->document();
     const int anchor = m_editor->textCursor().anchor();
     const int position = m_editor->textCursor().position();
-    QString text = document->toPlainText();
+    QString text = searchableText(document);
     text.remove(QChar::ObjectReplacementCharacter);   // pictures and other objects
 
     // The alignment belongs to the whole editor: paragraphs without one of

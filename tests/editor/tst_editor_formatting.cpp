@@ -71,6 +71,7 @@ private slots:
     void alignmentDropsFormatting();
     void alignLeftShowsBusyCursor();
     void alignmentIsUndoable();
+    void alignmentKeepsEveryCharacter();
     void dateTimeGoesAtTheEnd();
     void fontOnSelectionOnly();
     void fontWithoutSelectionIsTheBaseFont();
@@ -147,6 +148,17 @@ void EditorFormattingTest::alignmentIsUndoable()
     f.editor.undo();
     QVERIFY(f.anyBold());
     QCOMPARE(f.editor.toPlainText(), QStringLiteral("plain bold plain\nsecond line"));
+}
+
+void EditorFormattingTest::alignmentKeepsEveryCharacter()
+{
+    Fixture f;
+    // A no-break space, a character beyond the Basic Multilingual Plane, an
+    // empty paragraph and an empty last paragraph.
+    const QString text = QString::fromUtf8("a\u00a0b \U00020000 c\n\nend\n");
+    f.editor.setPlainText(text);
+    f.formatting.NRightClick();
+    QCOMPARE(f.editor.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'), text);
 }
 
 void EditorFormattingTest::dateTimeGoesAtTheEnd()
