@@ -6,6 +6,8 @@
 #include "UAbout.h"
 
 #include <Dialogs.h>
+#include <InstallTTS.h>
+#include <TokenRegistry.h>
 #include <HandlerGuard.h>
 #include <Platform.h>
 
@@ -34,6 +36,7 @@ TFmain::TFmain(const MainServices &services, QWidget *parent)
     createMainMenu();
     createEditorMenu();
     createTray();
+    createSubsystems();
 
     TntFormCreate();
 }
@@ -74,8 +77,10 @@ void TFmain::TntFormCreate()
         readSettings();
         step(QStringLiteral("acceptDrops"));
         setAcceptDrops(true);
-        if (m_platform.osMajorVersion() == 5)
+        if (m_platform.osMajorVersion() == 5) {
             step(QStringLiteral("installVoices"));
+            InstallTTS::InstallVoicesAtStartup(m_platform.osMajorVersion(), tokenRegistry(), voicePaths());
+        }
         step(QStringLiteral("fillVoices"));
         step(QStringLiteral("applyRateVolume"));
         TBRate->setValue(m_stored.rate);
@@ -128,8 +133,10 @@ void TFmain::TntFormDestroy()
         return;
     m_destroyed = true;
     guarded([this] {
-        if (m_platform.osMajorVersion() == 5)
+        if (m_platform.osMajorVersion() == 5) {
             step(QStringLiteral("removeVoices"));
+            InstallTTS::RemoveVoicesAtShutdown(m_platform.osMajorVersion(), tokenRegistry());
+        }
         step(QStringLiteral("writeSettings"));
         writeSettings();
         step(QStringLiteral("writeHistory"));
@@ -236,24 +243,6 @@ void TFmain::NSaveClick() {}
 void TFmain::BtnPasteClick() {}
 void TFmain::NExportClick() {}
 void TFmain::NExportLineWavClick() {}
-void TFmain::NPrintSetupClick() {}
-void TFmain::NPrintClick() {}
-void TFmain::NUndoClick() {}
-void TFmain::NRedoClick() {}
-void TFmain::NcutClick() {}
-void TFmain::NCopyClick() {}
-void TFmain::NPasteClick() {}
-void TFmain::NDeleteClick() {}
-void TFmain::NSeleteAllClick() {}
-void TFmain::NfindClick() {}
-void TFmain::NReplaceClick() {}
-void TFmain::NDateTimeClick() {}
-void TFmain::NWordWrapClick() {}
-void TFmain::NFontClick() {}
-void TFmain::NBackColorClick() {}
-void TFmain::NLeftClick() {}
-void TFmain::NCenterClick() {}
-void TFmain::NRightClick() {}
 void TFmain::BtnAloudClick() {}
 void TFmain::BtnPauseClick() {}
 void TFmain::BtnStopClick() {}
@@ -265,7 +254,6 @@ void TFmain::TBVolumeChange() { lblVolume->setText(QString::number(TBVolume->val
 void TFmain::TntLabel1Click() {}
 void TFmain::BtnGoClick() {}
 void TFmain::CUrlSelect() {}
-void TFmain::NEnglishClick() {}
 void TFmain::CBSpeakKeyAllClick() {}
 void TFmain::CBSpeakletterdigitClick() {}
 void TFmain::CBSpeakLetterClick() {}

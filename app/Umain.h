@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include <Settings.h>
 
@@ -17,19 +18,28 @@ class QSlider;
 class QSystemTrayIcon;
 class QTextEdit;
 class QToolButton;
+class QMouseEvent;
 class QWidget;
 
 class Dialogs;
+class EditCommands;
+class FindReplace;
+class Formatting;
 class Platform;
+class Printing;
 class TFAbout;
+class TokenRegistry;
+namespace InstallTTS {
+struct Paths;
+}
 
 // What the main window needs from outside. The program passes the real
 // desktop; tests pass scripted ones.
 struct MainServices {
     Dialogs *dialogs = nullptr;
     Platform *platform = nullptr;
-    // The language name that the user's locale gives ("English" when not set).
-    QString localeLanguageName = QStringLiteral("English");
+    // Where voice tokens are registered; none on this platform when null.
+    TokenRegistry *tokenRegistry = nullptr;
     // Called at every start-up and shut-down step with the step's name;
     // tests record the order and may raise an error from it.
     std::function<void(const QString &step)> stepObserver;
@@ -193,8 +203,10 @@ public slots:
     void NNspeakClipBrdClick();
     void NNshowkeywordClick();
     void NNShowclipBrdTextClick();
+    void TntFormMouseUp();
 
 protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -209,6 +221,11 @@ private:
     void createTray();
     QAction *addItem(QMenu *menu, const char *name, const QString &caption, void (TFmain::*handler)(),
                      const QKeySequence &shortcut = {});
+
+    // Subsystems (UmainWiring.cpp): made once the controls exist.
+    void createSubsystems();
+    TokenRegistry &tokenRegistry();
+    InstallTTS::Paths voicePaths() const;
 
     // Settings (UmainSettings.cpp): applying what start-up read, and the
     // values shut-down stores.
@@ -235,9 +252,16 @@ private:
     Platform &m_platform;
     QPointer<TFAbout> FAbout;
     QStringList m_trace;
+    // Subsystems that own the behaviour behind the handlers.
+    EditCommands *m_editCommands = nullptr;
+    FindReplace *m_findReplace = nullptr;
+    Formatting *m_formatting = nullptr;
+    Printing *m_printing = nullptr;
     StoredSettings m_stored;                   // held for the start-up sequence
     quint32 m_fontColorValue = 0xFF000008;     // the editor font's colour (window text)
     quint32 m_backColorValue = 0xFF000005;     // the editor's background (window colour)
+    QString FLanguageName;   // the language last applied from a language item
+    std::unique_ptr<TokenRegistry> m_noRegistry;
     bool m_terminateRequested = false;
     bool m_closeStageDone = false;
     bool m_destroyed = false;
