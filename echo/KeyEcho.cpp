@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -33,15 +34,22 @@ KeyEcho::KeyEcho(const KeyEchoControls &c, QTextEdit *RichEdit1, SpeakNowFn spea
     }
 
     // Radio groups that still let the chosen item be unchecked: the rules
-    // below decide every mark.
-    m_mainGroup = new QActionGroup(this);
-    m_trayGroup = new QActionGroup(this);
-    m_mainGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    m_trayGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (Option o : {LetterDigit, Letter, Digit})
-        m_mainGroup->addAction(m_options[o].item[MainMenu]);
-    for (Option o : {All, LetterDigit, Letter, Digit})
-        m_trayGroup->addAction(m_options[o].item[TrayMenu]);
+    // below decide every mark. Groups the window made already are kept.
+    auto group = [this](std::initializer_list<QAction *> actions) {
+        QActionGroup *g = nullptr;
+        for (QAction *a : actions)
+            if (a->actionGroup())
+                g = a->actionGroup();
+        if (!g)
+            g = new QActionGroup(this);
+        g->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+        for (QAction *a : actions)
+            if (a->actionGroup() != g)
+                g->addAction(a);
+        return g;
+    };
+    m_mainGroup = group({c.NspeakLetterDigit, c.NspeakLetter, c.NSpeakdigit});
+    m_trayGroup = group({c.NNSpeakKeyAll, c.NNSpeakLetterDigit, c.NNSpeakLetter, c.NNSpeakdigit});
 }
 
 void KeyEcho::connectControls()
@@ -96,36 +104,49 @@ bool KeyEcho::checked(Option o) const
     return m_options[o].box->isChecked();
 }
 
-// A box changed state (clicked, or set by a rule or at start-up).
+// Sets a box the way a rule or start-up does: a box that changes runs its
+// rule once, here, whatever the window has connected to its signals.
+void KeyEcho::setBox(Option o, bool on)
+{
+    QCheckBox *box = m_options[o].box;
+    if (box->isChecked() == on)
+        return;
+    {
+        const QSignalBlocker block(box);
+        box->setChecked(on);
+    }
+    boxChanged(o);
+}
+
+void KeyEcho::setMarks(Option o, bool on)
+{
+    m_options[o].item[MainMenu]->setChecked(on);
+    m_options[o].item[TrayMenu]->setChecked(on);
+}
+
+// A box changed state; its state now is the new one.
 void KeyEcho::boxChanged(Option o)
 {
-    const Controls &c = m_options[o];
-    const bool on = c.box->isChecked();
-    if (!isMode(o)) {
-        c.item[MainMenu]->setChecked(on);
-        c.item[TrayMenu]->setChecked(on);
-        return;
-    }
-    if (!on) {
-        c.item[MainMenu]->setChecked(false);
-        c.item[TrayMenu]->setChecked(false);
+    const bool on = checked(o);
+    if (!isMode(o) || !on) {
+        setMarks(o, on);
         return;
     }
     for (Option m : {All, LetterDigit, Letter, Digit})
         if (m != o)
-            m_options[m].box->setChecked(false);  // runs this rule for that box
+            setBox(m, false);
     for (Option m : {All, LetterDigit, Letter, Digit})
-        for (Place p : {MainMenu, TrayMenu})
-            m_options[m].item[p]->setChecked(m == o);
+        setMarks(m, m == o);
 }
 
-// An item was picked; its own mark already shows the new state.
-void KeyEcho::itemClicked(Option o, Place place)
+// An item was picked. Its mark mirrors the option's box, so the toggled
+// mark is the opposite of the box; whether Qt has already flipped the mark
+// itself does not matter, as every mark is set here.
+void KeyEcho::itemClicked(Option o, Place)
 {
-    const bool on = m_options[o].item[place]->isChecked();
-    const Place other = place == MainMenu ? TrayMenu : MainMenu;
-    m_options[o].item[other]->setChecked(on);
-    m_options[o].box->setChecked(on);
+    const bool on = !checked(o);
+    setMarks(o, on);
+    setBox(o, on);
     if (!isMode(o))
         return;
     // Choosing a mode leaves the others off; un-choosing the chosen mode
@@ -133,8 +154,8 @@ void KeyEcho::itemClicked(Option o, Place place)
     for (Option m : {All, LetterDigit, Letter, Digit}) {
         if (m == o)
             continue;
-        m_options[m].item[other]->setChecked(false);
-        m_options[m].box->setChecked(false);
+        setMarks(m, false);
+        setBox(m, false);
     }
 }
 
@@ -186,11 +207,13 @@ void KeyEcho::applyStored(const QString &mode, const QString &showKeyWord, const
 {
     if (const auto m = parseMode(mode)) {
         const int chosen = *m == EchoMode::None ? -1 : int(*m) - int(EchoMode::All);
+        if (chosen >= 0)
+            setBox(Option(chosen), true);
         for (Option o : {All, LetterDigit, Letter, Digit})
-            m_options[o].box->setChecked(o == chosen);
+            if (o != chosen)
+                setBox(o, false);
         for (Option o : {All, LetterDigit, Letter, Digit})
-            for (Place p : {MainMenu, TrayMenu})
-                m_options[o].item[p]->setChecked(o == chosen);
+            setMarks(o, o == chosen);
     }
     const std::pair<Option, const QString *> switches[] = {
         {ShowKeyWord, &showKeyWord}, {ShowClipBrdText, &showClipBrdText}, {SpeakClipBrd, &speakClipBrd}};
@@ -198,9 +221,8 @@ void KeyEcho::applyStored(const QString &mode, const QString &showKeyWord, const
         if (*value != QLatin1String("Yes") && *value != QLatin1String("No"))
             continue;
         const bool on = *value == QLatin1String("Yes");
-        m_options[o].box->setChecked(on);
-        m_options[o].item[MainMenu]->setChecked(on);
-        m_options[o].item[TrayMenu]->setChecked(on);
+        setBox(o, on);
+        setMarks(o, on);
     }
 }
 

@@ -23,13 +23,15 @@ class KeyEcho : public QObject {
     Q_OBJECT
 public:
     // Makes the fourteen items checkable and puts the mode items in their
-    // radio groups: LetterDigit, Letter and Digit in the main menu (All is a
-    // plain check item there), all four in the tray menu.
+    // radio groups (kept if the window made them): LetterDigit, Letter and
+    // Digit in the main menu (All is a plain check item there), all four in
+    // the tray menu.
     KeyEcho(const KeyEchoControls &controls, QTextEdit *RichEdit1, SpeakNowFn speakNow,
             QObject *parent = nullptr);
 
     // Connects every box's toggled and every item's triggered signal to its
-    // handler below. Call once, unless the window connects them itself.
+    // handler below. Call once, unless the window connects them itself
+    // (then: box clicked or toggled, item triggered).
     void connectControls();
 
     void CBSpeakKeyAllClick();
@@ -89,6 +91,8 @@ private:
 
     static bool isMode(Option o) { return o <= Digit; }
     bool checked(Option o) const;
+    void setBox(Option o, bool on);
+    void setMarks(Option o, bool on);
     void boxChanged(Option o);
     void itemClicked(Option o, Place place);
     void appendLine(const QString &text);

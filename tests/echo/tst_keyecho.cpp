@@ -14,6 +14,27 @@ Q_DECLARE_METATYPE(KeyClass)
 
 namespace {
 
+using Handler = void (KeyEcho::*)();
+const Handler kBoxHandlers[] = {&KeyEcho::CBSpeakKeyAllClick, &KeyEcho::CBSpeakletterdigitClick,
+                                &KeyEcho::CBSpeakLetterClick, &KeyEcho::CBSpeakdigitClick,
+                                &KeyEcho::CBSpeakClipBrdClick, &KeyEcho::CBShowKeyWordClick,
+                                &KeyEcho::CBShowClipBrdTextClick};
+const Handler kMainHandlers[] = {&KeyEcho::NSpeakKeyAllClick, &KeyEcho::NspeakLetterDigitClick,
+                                 &KeyEcho::NspeakLetterClick, &KeyEcho::NSpeakdigitClick,
+                                 &KeyEcho::NspeakClipBrdClick, &KeyEcho::NshowKeyWordClick,
+                                 &KeyEcho::NshowclipBrdTextClick};
+const Handler kTrayHandlers[] = {&KeyEcho::NNSpeakKeyAllClick, &KeyEcho::NNSpeakLetterDigitClick,
+                                 &KeyEcho::NNSpeakLetterClick, &KeyEcho::NNSpeakdigitClick,
+                                 &KeyEcho::NNspeakClipBrdClick, &KeyEcho::NNshowkeywordClick,
+                                 &KeyEcho::NNShowclipBrdTextClick};
+
+// How the window hands clicks over.
+enum class Wiring {
+    Echo,    // KeyEcho::connectControls(): box toggled, item triggered
+    Window,  // box clicked; item triggered with Qt's own toggle undone, in
+             // radio groups the window made
+};
+
 // The seven boxes and fourteen items as the window lays them out.
 struct Window {
     QWidget bar;
@@ -31,7 +52,7 @@ struct Window {
     KeyEchoControls controls;
     std::unique_ptr<KeyEcho> echo;
 
-    Window()
+    explicit Window(Wiring wiring = Wiring::Echo)
     {
         auto box = [&](const char *caption) {
             auto *b = new QCheckBox(QString::fromLatin1(caption), &bar);
@@ -65,8 +86,31 @@ struct Window {
         c.NNspeakClipBrd = item(trayOptions, trayItems, "Speak Clipboard Text");
         c.NNshowkeyword = item(trayOptions, trayItems, "Show Keystroke");
         c.NNShowclipBrdText = item(trayOptions, trayItems, "Show Clipboard Text");
+        if (wiring == Wiring::Window) {
+            auto *mainGroup = new QActionGroup(&speakMenu);
+            auto *trayGroup = new QActionGroup(&trayOptions);
+            for (int i : {1, 2, 3})
+                mainGroup->addAction(mainItems[i]);
+            for (int i : {0, 1, 2, 3})
+                trayGroup->addAction(trayItems[i]);
+        }
         echo = std::make_unique<KeyEcho>(c, &editor, [this](const QString &t) { return speak(t); });
-        echo->connectControls();
+        if (wiring == Wiring::Echo) {
+            echo->connectControls();
+            return;
+        }
+        for (int i = 0; i < 7; ++i) {
+            QObject::connect(boxes[i], &QCheckBox::clicked, echo.get(), kBoxHandlers[i]);
+            for (auto [item, handler] : {std::pair{mainItems[i], kMainHandlers[i]}, {trayItems[i], kTrayHandlers[i]}}) {
+                QObject::connect(item, &QAction::triggered, echo.get(), [this, item, handler](bool on) {
+                    {
+                        const QSignalBlocker block(item);
+                        item->setChecked(!on);
+                    }
+                    (echo.get()->*handler)();
+                });
+            }
+        }
     }
 
     // One "box main tray" triple per option, e.g. "100 100 100 000 ...".
@@ -112,6 +156,8 @@ QString yesNo(bool on)
 
 } // namespace
 
+Q_DECLARE_METATYPE(Wiring)
+
 class TestKeyEcho : public QObject {
     Q_OBJECT
 private slots:
@@ -154,10 +200,16 @@ void TestKeyEcho::radioGroups()
     for (QAction *a : {c.NspeakClipBrd, c.NshowKeyWord, c.NshowclipBrdText, c.NNspeakClipBrd, c.NNshowkeyword,
                        c.NNShowclipBrdText})
         QVERIFY(!a->actionGroup());
+
+    Window windowMade(Wiring::Window);  // the window's own groups are kept
+    QCOMPARE(windowMade.echo->mainModeGroup()->parent(), &windowMade.speakMenu);
+    QCOMPARE(windowMade.echo->trayModeGroup()->parent(), &windowMade.trayOptions);
+    QCOMPARE(windowMade.echo->trayModeGroup()->actions().size(), 4);
 }
 
 void TestKeyEcho::clickShowsInAllThreePlaces_data()
 {
+    QTest::addColumn<Wiring>("wiring");
     QTest::addColumn<int>("place");
     QTest::addColumn<int>("option");
     QTest::addColumn<int>("modeBefore");
@@ -165,16 +217,19 @@ void TestKeyEcho::clickShowsInAllThreePlaces_data()
     const char *const places[] = {"box", "main menu", "tray menu"};
     const char *const options[] = {"All", "LetterDigit", "Letter", "Digit", "SpeakClipBrd", "ShowKeyWord",
                                    "ShowClipBrdText"};
-    for (int p = 0; p < 3; ++p) {
-        for (int o = 0; o < 7; ++o) {
-            if (o < 4) {
-                for (int before = 0; before <= 4; ++before)
-                    QTest::addRow("%s %s, mode %s before", places[p], options[o], kModes[before])
-                        << p << o << before << false;
-            } else {
-                for (bool on : {false, true})
-                    QTest::addRow("%s %s, %s before", places[p], options[o], on ? "on" : "off")
-                        << p << o << 2 << on;
+    for (Wiring wiring : {Wiring::Echo, Wiring::Window}) {
+        const char *w = wiring == Wiring::Echo ? "echo-wired" : "window-wired";
+        for (int p = 0; p < 3; ++p) {
+            for (int o = 0; o < 7; ++o) {
+                if (o < 4) {
+                    for (int before = 0; before <= 4; ++before)
+                        QTest::addRow("%s: %s %s, mode %s before", w, places[p], options[o], kModes[before])
+                            << wiring << p << o << before << false;
+                } else {
+                    for (bool on : {false, true})
+                        QTest::addRow("%s: %s %s, %s before", w, places[p], options[o], on ? "on" : "off")
+                            << wiring << p << o << 2 << on;
+                }
             }
         }
     }
@@ -183,11 +238,12 @@ void TestKeyEcho::clickShowsInAllThreePlaces_data()
 // Every click, in each place, shows the same outcome in all three places.
 void TestKeyEcho::clickShowsInAllThreePlaces()
 {
+    QFETCH(Wiring, wiring);
     QFETCH(int, place);
     QFETCH(int, option);
     QFETCH(int, modeBefore);
     QFETCH(bool, switchBefore);
-    Window w;
+    Window w(wiring);
     // The other switches are set differently so that a stray change shows.
     bool sw[3] = {true, false, true};
     if (option >= 4)

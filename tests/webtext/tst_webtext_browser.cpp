@@ -145,6 +145,7 @@ private slots:
     void localFiles();
     void httpPages_data();
     void httpPages();
+    void placeInShownPage();
     void newRequestReplacesInFlight();
     void helperKilledMidRequest();
     void helperHangs();
@@ -273,6 +274,22 @@ void WebtextBrowserTest::httpPages()
         QVERIFY2(text.trimmed().size() > 5, qPrintable(text));
     else
         QVERIFY(text.isEmpty());
+}
+
+void WebtextBrowserTest::placeInShownPage()
+{
+    // A place in the page already shown loads nothing new; it still
+    // completes with the page's text.
+    const QString path = m_dir.filePath(QStringLiteral("web files/places.htm"));
+    writeFile(path, "<html><body><p>Top</p><p id=\"end\">End part</p></body></html>");
+    const QString address = QUrl::fromLocalFile(path).toString();
+    QVERIFY(load(m_browser, address + QStringLiteral("#end")).text.contains(QStringLiteral("End part")));
+    QElapsedTimer t;
+    t.start();
+    const WebDocument again = load(m_browser, address + QStringLiteral("#top"));
+    QVERIFY(again.html);
+    QVERIFY(again.text.contains(QStringLiteral("Top")));
+    QVERIFY(t.elapsed() < 20000);
 }
 
 void WebtextBrowserTest::newRequestReplacesInFlight()

@@ -46,8 +46,16 @@ void WebTextService::request(qint64 id, const QUrl &url)
         finish(id, false, QString());
         return;
     }
+    const QUrl target = url.isValid() && !url.isEmpty() ? url : QUrl(QStringLiteral("about:blank"));
     m_limit.start();
-    m_page->load(url.isValid() && !url.isEmpty() ? url : QUrl(QStringLiteral("about:blank")));
+    if (!m_pageLoading && target.hasFragment()
+        && target.adjusted(QUrl::RemoveFragment) == m_page->url().adjusted(QUrl::RemoveFragment)) {
+        // Another place in the document already shown: no load follows.
+        m_page->load(target);
+        capture();
+        return;
+    }
+    m_page->load(target);
 }
 
 void WebTextService::loadingChanged(const QWebEngineLoadingInfo &info)
