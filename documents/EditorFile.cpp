@@ -64,8 +64,12 @@ void EditorFile::loadBytes(const QByteArray &bytes)
         const bool undo = document->isUndoRedoEnabled();
         document->setUndoRedoEnabled(false);
         {
+            // Emptying the document inside the edit block makes the change
+            // cover the whole document, which the editor lays out lazily
+            // (as for setPlainText) instead of all at once.
             QTextCursor edit(document);
             edit.beginEditBlock();
+            document->clear();
             readRtf(bytes, document);
             edit.endEditBlock();
         }

@@ -208,19 +208,9 @@ QString normalizeLineBreaks(const QString &text)
 {
     if (!text.contains(QLatin1Char('\r')))
         return text;
-    QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r') {
-            out.append(QLatin1Char('\n'));
-            if (i + 1 < n && text.at(i + 1) == u'\n')
-                ++i;
-        } else {
-            out.append(c);
-        }
-    }
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return out;
 }
 

@@ -15,6 +15,7 @@
 #include <QTextEdit>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -85,49 +86,47 @@ int main(int argc, char **argv)
     editor.show();
     Documents documents(&editor, &url, dialogs, DocumentCallbacks{});
     QElapsedTimer t;
+    // Each figure is the best of three runs (the machine is shared); the
+    // editor is emptied before each, outside the timing.
+    const auto best = [&](const std::function<void()> &prepare, const std::function<void()> &work) {
+        double ms = 1e12;
+        for (int i = 0; i < 3; ++i) {
+            prepare();
+            app.processEvents();
+            t.start();
+            work();
+            app.processEvents();
+            ms = qMin(ms, msSince(t));
+        }
+        return ms;
+    };
+    const auto empty = [&] { editor.clear(); };
 
     // Baseline: Qt's own plain-text load of the same (already decoded) text.
     const QString decoded = QString::fromUtf8(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.start();
-    editor.setPlainText(decoded);
-    app.processEvents();
-    const double baseline = msSince(t);
-    editor.clear();
-    app.processEvents();
-
-    t.start();
-    documents.OpenDocument(textFile);
-    app.processEvents();
-    const double openText = msSince(t);
-
-    t.start();
-    documents.saver().saveAs(dir.filePath(QStringLiteral("back.txt")));
-    const double saveTextWrapped = msSince(t);
-
-    editor.setLineWrapMode(QTextEdit::NoWrap);
-    t.start();
-    documents.saver().saveAs(dir.filePath(QStringLiteral("back2.txt")));
-    const double saveTextNoWrap = msSince(t);
-    editor.setLineWrapMode(QTextEdit::WidgetWidth);
+    const double baseline = best(empty, [&] { editor.setPlainText(decoded); });
 
     documents.editorFile().setPlainText(false);
-    t.start();
-    documents.OpenDocument(rtfFile);
-    app.processEvents();
-    const double openRtf = msSince(t);
-    const int paragraphs = editor.document()->blockCount();
+    const double openText = best(empty, [&] { documents.OpenDocument(textFile); });
+    // Saving right after opening: with word wrap on, every paragraph not yet
+    // laid out is laid out for the save.
+    const double saveTextWrapped = best([&] { documents.editorFile().setPlainText(false); documents.OpenDocument(textFile); },
+                                        [&] { documents.saver().saveAs(dir.filePath(QStringLiteral("back.txt"))); });
+    editor.setLineWrapMode(QTextEdit::NoWrap);
+    const double saveTextNoWrap = best([] {}, [&] { documents.saver().saveAs(dir.filePath(QStringLiteral("back2.txt"))); });
+    editor.setLineWrapMode(QTextEdit::WidgetWidth);
 
-    t.start();
-    documents.saver().saveAs(dir.filePath(QStringLiteral("back.rtf")));
-    const double saveRtf = msSince(t);
+    const double openRtf = best([&] { editor.clear(); documents.editorFile().setPlainText(false); },
+                                [&] { documents.OpenDocument(rtfFile); });
+    const int paragraphs = editor.document()->blockCount();
+    const double saveRtf = best([&] { documents.editorFile().setPlainText(false); documents.OpenDocument(rtfFile); },
+                                [&] { documents.saver().saveAs(dir.filePath(QStringLiteral("back.rtf"))); });
 
     // The reader alone, into a document no editor shows.
-    t.start();
-    {
+    const double readDetached = best([] {}, [&] {
         QTextDocument detached;
         readRtf(rtf, &detached);
-    }
-    const double readDetached = msSince(t);
+    });
 
     std::printf("documents_bench (editor 1000x700, shown offscreen)\n");
     std::printf("  baseline setPlainText, 5 MB text : %8.1f ms\n", baseline);

@@ -310,18 +310,26 @@ int main(int argc, char **argv)
         rssMax = std::max(rssMax, r);
         samples.push_back(r);
     }
-    const auto first = mon.firstSoundAfter(t0);
     voice.Disconnect();
-    pump(300);
-    // The same first sentence on its own.
+    // Time to sound: the book against its first sentence alone, 7 times each.
     const QString opening = book.left(book.indexOf(u'.') + 1);
-    const auto t1 = Clock::now();
-    voice.Speak(opening, SpeakFlags::Async);
-    pump(800);
-    const auto firstAlone = mon.firstSoundAfter(t1);
-    voice.Disconnect();
-    std::printf("Speak call returned in %.2f ms; first sound after %.1f ms (its first sentence alone: %.1f ms)\n",
-                callMs, first ? ms(*first - t0) : NAN, firstAlone ? ms(*firstAlone - t1) : NAN);
+    std::vector<double> bookMs, openingMs, callsMs;
+    for (int i = 0; i < 7; ++i) {
+        for (int which = 0; which < 2; ++which) {
+            pump(500);
+            const auto t = Clock::now();
+            voice.Speak(which ? opening : book, SpeakFlags::Async);
+            if (!which)
+                callsMs.push_back(ms(Clock::now() - t));
+            pump(600);
+            if (auto f = mon.firstSoundAfter(t))
+                (which ? openingMs : bookMs).push_back(ms(*f - t));
+            voice.Disconnect();
+        }
+    }
+    std::printf("Speak call on the book: first %.2f ms, median %.2f ms\n", callMs, median(callsMs));
+    printStats("5 MB book: Speak -> first sound", bookMs, 15);
+    printStats("its first sentence alone", openingMs, 15);
     std::printf("RSS: at start %ld kB, with voice ready %ld kB (book text held: %lld kB)\n", rssStart, rssBefore,
                 (long long)book.size() * 2 / 1024);
     std::printf("RSS while reading, once a second for 10 s (kB):");

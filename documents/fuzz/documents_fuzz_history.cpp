@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (decodeHistoryFile(encodeHistoryFile(entries)) != entries)
         abort();
     (void)decode8Bit(bytes);
-    CodepageDecoder decoder;
+    static CodepageDecoder decoder;
     QString out;
     for (int cp : {932, 936, 949, 950, 1251, 1361, 10000})
         decoder.decodeAppend(bytes, cp, out);

@@ -193,7 +193,7 @@ void DocumentsCodecTest::historyFileOddBytes()
     for (int i = 0; i < 4096; ++i)
         junk.append(char((i * 7919) & 0xFF));
     const QByteArray badUtf16 = QByteArray("\xFF\xFE\x00\xDC\x00\xD8\x00\xD8x", 9);
-    const QByteArray longLine(8 * 1024 * 1024, 'a');
+    const QByteArray longLine(50 * 1024 * 1024, 'a');
     for (const QByteArray &bytes : {junk, badUtf16, longLine}) {
         const QStringList entries = decodeHistoryFile(bytes);
         for (const QString &e : entries) {

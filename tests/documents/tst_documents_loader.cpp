@@ -223,6 +223,11 @@ void DocumentsLoaderTest::loadingByTextMode_data()
     QTest::newRow("empty lines kept") << QByteArray("a\n\n\r\n") << false << QStringLiteral("a\n\n");
     QTest::newRow("8-bit, rich mode") << QByteArray("\x93Quote\x94 \x80 5") << false
                                       << QString::fromUtf8("\xe2\x80\x9cQuote\xe2\x80\x9d \xe2\x82\xac 5");
+    QByteArray binary;
+    for (int i = 0; i < 4096; ++i)
+        binary.append(char((i * 37) & 0xFF));
+    QTest::newRow("binary, rich mode") << binary << false << QString();
+    QTest::newRow("binary, plain mode") << QByteArray("\xFF\xFE") + binary << true << QString();
     QTest::newRow("8-bit, plain mode") << QByteArray("\x93Quote\x94 \x80 5") << true
                                        << QString::fromUtf8("\xe2\x80\x9cQuote\xe2\x80\x9d \xe2\x82\xac 5");
 }
@@ -236,7 +241,10 @@ void DocumentsLoaderTest::loadingByTextMode()
     w.documents->editorFile().setPlainText(plainText);
     writeFile(path("file.txt"), bytes);
     w.documents->OpenDocument(path("file.txt"));
-    QCOMPARE(w.text(), text);
+    if (text.isNull())
+        QVERIFY(!w.text().isEmpty());   // any bytes load as some text
+    else
+        QCOMPARE(w.text(), text);
     QCOMPARE(w.documents->editorFile().plainText(), plainText);   // loading never changes it
     if (QByteArray(QTest::currentDataTag()) == "rtf, rich mode") {
         QTextCursor c(w.editor.document());

@@ -68,6 +68,7 @@ private slots:
     void brokenInput_data();
     void brokenInput();
     void deepNesting();
+    void hugeLine();
 };
 
 void DocumentsRtfTest::roundTripFormatting()
@@ -299,6 +300,19 @@ void DocumentsRtfTest::deepNesting()
     QTextDocument only;
     readRtf(QByteArray("{\\rtf1 x") + QByteArray(1000000, '{'), &only);
     QCOMPARE(only.toPlainText(), QStringLiteral("x"));
+}
+
+void DocumentsRtfTest::hugeLine()
+{
+    // 50 MB of text on one line, in one paragraph.
+    QByteArray rtf("{\\rtf1\\ansi ");
+    rtf.append(QByteArray(50 * 1024 * 1024, 'a'));
+    rtf.append("\\'e9}");
+    QTextDocument doc;
+    readRtf(rtf, &doc);
+    QCOMPARE(doc.blockCount(), 1);
+    QCOMPARE(doc.characterCount(), 50 * 1024 * 1024 + 2);
+    QCOMPARE(doc.characterAt(50 * 1024 * 1024), QChar(0xE9));
 }
 
 QTEST_MAIN(DocumentsRtfTest)
