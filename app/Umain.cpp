@@ -6,7 +6,15 @@
 #include "UAbout.h"
 
 #include <Dialogs.h>
+#include <DocumentConverters.h>
+#include <Documents.h>
 #include <InstallTTS.h>
+#include <KeyHookLink.h>
+#include <KeyNames.h>
+#include <Reader.h>
+#include <SpVoice.h>
+#include <VoiceControls.h>
+#include <XkbCharacterKeys.h>
 #include <TokenRegistry.h>
 #include <HandlerGuard.h>
 #include <Platform.h>
@@ -82,15 +90,15 @@ void TFmain::TntFormCreate()
             InstallTTS::InstallVoicesAtStartup(m_platform.osMajorVersion(), tokenRegistry(), voicePaths());
         }
         step(QStringLiteral("fillVoices"));
+        // Event interests, the list, the chosen voice, then rate and volume.
+        m_voiceControls->fillAtStartUp(m_stored.engine, m_stored.rate, m_stored.volume);
         step(QStringLiteral("applyRateVolume"));
-        TBRate->setValue(m_stored.rate);
-        TBVolume->setValue(m_stored.volume);
-        TBRateChange();
-        TBVolumeChange();
         step(QStringLiteral("StartKeyHook"));
+        startKeyHook();
         step(QStringLiteral("applyBars"));
         applyBars();
         step(QStringLiteral("applyEchoOptions"));
+        applyEchoOptions();
         step(QStringLiteral("applyFont"));
         applyFont();
         step(QStringLiteral("applyColor"));
@@ -98,7 +106,9 @@ void TFmain::TntFormCreate()
         step(QStringLiteral("applyWordWrap"));
         applyWordWrap();
         step(QStringLiteral("joinClipboardChain"));
+        joinClipboardChain();
         step(QStringLiteral("loadHistory"));
+        loadHistory();
         step(QStringLiteral("oleInitialize"));
     });
 }
@@ -122,8 +132,11 @@ void TFmain::TntFormClose()
     guarded([this] {
         step(QStringLiteral("oleUninitialize"));
         step(QStringLiteral("leaveClipboardChain"));
+        leaveClipboardChain();
         step(QStringLiteral("skipSpeech"));
+        SpVoice1->Skip(QStringLiteral("Sentence"), 2147483647);
         step(QStringLiteral("StopKeyHook"));
+        stopKeyHook();
     });
 }
 
@@ -140,6 +153,7 @@ void TFmain::TntFormDestroy()
         step(QStringLiteral("writeSettings"));
         writeSettings();
         step(QStringLiteral("writeHistory"));
+        saveHistory();
         step(QStringLiteral("hideTray"));
         TrayIcon1->hide();
     });
@@ -237,41 +251,5 @@ void TFmain::NAboutClick()
 
 // ---------------------------------------------------------------- later subsystems
 
-void TFmain::BtnOpenClick() {}
-void TFmain::NNNOpenClick() {}
-void TFmain::NSaveClick() {}
-void TFmain::BtnPasteClick() {}
 void TFmain::NExportClick() {}
 void TFmain::NExportLineWavClick() {}
-void TFmain::BtnAloudClick() {}
-void TFmain::BtnPauseClick() {}
-void TFmain::BtnStopClick() {}
-void TFmain::NDefaultRateClick() {}
-void TFmain::NDefaultvolumeClick() {}
-void TFmain::cbVoicesChange() {}
-void TFmain::TBRateChange() { lblRate->setText(QString::number(TBRate->value())); }
-void TFmain::TBVolumeChange() { lblVolume->setText(QString::number(TBVolume->value())); }
-void TFmain::TntLabel1Click() {}
-void TFmain::BtnGoClick() {}
-void TFmain::CUrlSelect() {}
-void TFmain::CBSpeakKeyAllClick() {}
-void TFmain::CBSpeakletterdigitClick() {}
-void TFmain::CBSpeakLetterClick() {}
-void TFmain::CBSpeakdigitClick() {}
-void TFmain::CBSpeakClipBrdClick() {}
-void TFmain::CBShowKeyWordClick() {}
-void TFmain::CBShowClipBrdTextClick() {}
-void TFmain::NSpeakKeyAllClick() {}
-void TFmain::NspeakLetterDigitClick() {}
-void TFmain::NspeakLetterClick() {}
-void TFmain::NSpeakdigitClick() {}
-void TFmain::NspeakClipBrdClick() {}
-void TFmain::NshowKeyWordClick() {}
-void TFmain::NshowclipBrdTextClick() {}
-void TFmain::NNSpeakKeyAllClick() {}
-void TFmain::NNSpeakLetterDigitClick() {}
-void TFmain::NNSpeakLetterClick() {}
-void TFmain::NNSpeakdigitClick() {}
-void TFmain::NNspeakClipBrdClick() {}
-void TFmain::NNshowkeywordClick() {}
-void TFmain::NNShowclipBrdTextClick() {}

@@ -24,6 +24,9 @@ void TFmain::createSubsystems()
     m_findReplace = new FindReplace(RichEdit1, m_dialogs, this, this);
     m_formatting = new Formatting(RichEdit1, m_dialogs, NWordWrap, this);
     m_printing = new Printing(RichEdit1, m_dialogs, this);
+    createSpeech();
+    createDocuments();
+    createEcho();
 }
 
 // ---------------------------------------------------------------- editor
