@@ -6,6 +6,16 @@
 #include "UAbout.h"
 
 #include <Dialogs.h>
+#include <DocumentConverters.h>
+#include <Documents.h>
+#include <InstallTTS.h>
+#include <KeyHookLink.h>
+#include <KeyNames.h>
+#include <Reader.h>
+#include <SpVoice.h>
+#include <VoiceControls.h>
+#include <XkbCharacterKeys.h>
+#include <TokenRegistry.h>
 #include <HandlerGuard.h>
 #include <Platform.h>
 
@@ -34,6 +44,7 @@ TFmain::TFmain(const MainServices &services, QWidget *parent)
     createMainMenu();
     createEditorMenu();
     createTray();
+    createSubsystems();
 
     TntFormCreate();
 }
@@ -74,18 +85,20 @@ void TFmain::TntFormCreate()
         readSettings();
         step(QStringLiteral("acceptDrops"));
         setAcceptDrops(true);
-        if (m_platform.osMajorVersion() == 5)
+        if (m_platform.osMajorVersion() == 5) {
             step(QStringLiteral("installVoices"));
+            InstallTTS::InstallVoicesAtStartup(m_platform.osMajorVersion(), tokenRegistry(), voicePaths());
+        }
         step(QStringLiteral("fillVoices"));
+        // Event interests, the list, the chosen voice, then rate and volume.
+        m_voiceControls->fillAtStartUp(m_stored.engine, m_stored.rate, m_stored.volume);
         step(QStringLiteral("applyRateVolume"));
-        TBRate->setValue(m_stored.rate);
-        TBVolume->setValue(m_stored.volume);
-        TBRateChange();
-        TBVolumeChange();
         step(QStringLiteral("StartKeyHook"));
+        startKeyHook();
         step(QStringLiteral("applyBars"));
         applyBars();
         step(QStringLiteral("applyEchoOptions"));
+        applyEchoOptions();
         step(QStringLiteral("applyFont"));
         applyFont();
         step(QStringLiteral("applyColor"));
@@ -93,7 +106,9 @@ void TFmain::TntFormCreate()
         step(QStringLiteral("applyWordWrap"));
         applyWordWrap();
         step(QStringLiteral("joinClipboardChain"));
+        joinClipboardChain();
         step(QStringLiteral("loadHistory"));
+        loadHistory();
         step(QStringLiteral("oleInitialize"));
     });
 }
@@ -117,8 +132,11 @@ void TFmain::TntFormClose()
     guarded([this] {
         step(QStringLiteral("oleUninitialize"));
         step(QStringLiteral("leaveClipboardChain"));
+        leaveClipboardChain();
         step(QStringLiteral("skipSpeech"));
+        SpVoice1->Skip(QStringLiteral("Sentence"), 2147483647);
         step(QStringLiteral("StopKeyHook"));
+        stopKeyHook();
     });
 }
 
@@ -128,11 +146,14 @@ void TFmain::TntFormDestroy()
         return;
     m_destroyed = true;
     guarded([this] {
-        if (m_platform.osMajorVersion() == 5)
+        if (m_platform.osMajorVersion() == 5) {
             step(QStringLiteral("removeVoices"));
+            InstallTTS::RemoveVoicesAtShutdown(m_platform.osMajorVersion(), tokenRegistry());
+        }
         step(QStringLiteral("writeSettings"));
         writeSettings();
         step(QStringLiteral("writeHistory"));
+        saveHistory();
         step(QStringLiteral("hideTray"));
         TrayIcon1->hide();
     });
@@ -230,60 +251,5 @@ void TFmain::NAboutClick()
 
 // ---------------------------------------------------------------- later subsystems
 
-void TFmain::BtnOpenClick() {}
-void TFmain::NNNOpenClick() {}
-void TFmain::NSaveClick() {}
-void TFmain::BtnPasteClick() {}
 void TFmain::NExportClick() {}
 void TFmain::NExportLineWavClick() {}
-void TFmain::NPrintSetupClick() {}
-void TFmain::NPrintClick() {}
-void TFmain::NUndoClick() {}
-void TFmain::NRedoClick() {}
-void TFmain::NcutClick() {}
-void TFmain::NCopyClick() {}
-void TFmain::NPasteClick() {}
-void TFmain::NDeleteClick() {}
-void TFmain::NSeleteAllClick() {}
-void TFmain::NfindClick() {}
-void TFmain::NReplaceClick() {}
-void TFmain::NDateTimeClick() {}
-void TFmain::NWordWrapClick() {}
-void TFmain::NFontClick() {}
-void TFmain::NBackColorClick() {}
-void TFmain::NLeftClick() {}
-void TFmain::NCenterClick() {}
-void TFmain::NRightClick() {}
-void TFmain::BtnAloudClick() {}
-void TFmain::BtnPauseClick() {}
-void TFmain::BtnStopClick() {}
-void TFmain::NDefaultRateClick() {}
-void TFmain::NDefaultvolumeClick() {}
-void TFmain::cbVoicesChange() {}
-void TFmain::TBRateChange() { lblRate->setText(QString::number(TBRate->value())); }
-void TFmain::TBVolumeChange() { lblVolume->setText(QString::number(TBVolume->value())); }
-void TFmain::TntLabel1Click() {}
-void TFmain::BtnGoClick() {}
-void TFmain::CUrlSelect() {}
-void TFmain::NEnglishClick() {}
-void TFmain::CBSpeakKeyAllClick() {}
-void TFmain::CBSpeakletterdigitClick() {}
-void TFmain::CBSpeakLetterClick() {}
-void TFmain::CBSpeakdigitClick() {}
-void TFmain::CBSpeakClipBrdClick() {}
-void TFmain::CBShowKeyWordClick() {}
-void TFmain::CBShowClipBrdTextClick() {}
-void TFmain::NSpeakKeyAllClick() {}
-void TFmain::NspeakLetterDigitClick() {}
-void TFmain::NspeakLetterClick() {}
-void TFmain::NSpeakdigitClick() {}
-void TFmain::NspeakClipBrdClick() {}
-void TFmain::NshowKeyWordClick() {}
-void TFmain::NshowclipBrdTextClick() {}
-void TFmain::NNSpeakKeyAllClick() {}
-void TFmain::NNSpeakLetterDigitClick() {}
-void TFmain::NNSpeakLetterClick() {}
-void TFmain::NNSpeakdigitClick() {}
-void TFmain::NNspeakClipBrdClick() {}
-void TFmain::NNshowkeywordClick() {}
-void TFmain::NNShowclipBrdTextClick() {}

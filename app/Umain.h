@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include <Settings.h>
 
@@ -17,19 +18,43 @@ class QSlider;
 class QSystemTrayIcon;
 class QTextEdit;
 class QToolButton;
+class QDragEnterEvent;
+class QDropEvent;
+class QMouseEvent;
 class QWidget;
 
+class ClipboardWatcher;
 class Dialogs;
+class DocumentConverters;
+class Documents;
+class EditCommands;
+class KeyEcho;
+class KeyHookLink;
+class KeyMessageFilter;
+class KeyNameLookup;
+class Reader;
+class SpVoice;
+class VoiceControls;
+class WebBrowser;
+class XkbCharacterKeys;
+struct WebDocument;
+class FindReplace;
+class Formatting;
 class Platform;
+class Printing;
 class TFAbout;
+class TokenRegistry;
+namespace InstallTTS {
+struct Paths;
+}
 
 // What the main window needs from outside. The program passes the real
 // desktop; tests pass scripted ones.
 struct MainServices {
     Dialogs *dialogs = nullptr;
     Platform *platform = nullptr;
-    // The language name that the user's locale gives ("English" when not set).
-    QString localeLanguageName = QStringLiteral("English");
+    // Where voice tokens are registered; none on this platform when null.
+    TokenRegistry *tokenRegistry = nullptr;
     // Called at every start-up and shut-down step with the step's name;
     // tests record the order and may raise an error from it.
     std::function<void(const QString &step)> stepObserver;
@@ -120,6 +145,14 @@ public:
             *NNNAbout = nullptr, *NNExit = nullptr;
     QList<QAction *> trayLanguageItems;   // NNEnglish ... NNGreak
 
+    // Non-visual components
+    SpVoice *SpVoice1 = nullptr;
+    WebBrowser *WebBrowser1 = nullptr;
+
+    // Cuts the current speech short and queues the text (key and clipboard
+    // echo). False when the speech could not be cut short.
+    bool SpeakNow(const QString &text);
+
     // ---- Handlers ----
 public slots:
     // Lifecycle
@@ -193,8 +226,18 @@ public slots:
     void NNspeakClipBrdClick();
     void NNshowkeywordClick();
     void NNShowclipBrdTextClick();
+    void TntFormMouseUp();
+    void CUrlKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void WMDropFiles(const QStringList &fileNames);
+    void SpVoice1AudioLevel(int streamNumber, qint64 streamPosition, int level);
+    void SpVoice1EndStream(int streamNumber, qint64 streamPosition);
+    void WebBrowser1DocumentComplete(const WebDocument &document);
 
 protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -209,6 +252,22 @@ private:
     void createTray();
     QAction *addItem(QMenu *menu, const char *name, const QString &caption, void (TFmain::*handler)(),
                      const QKeySequence &shortcut = {});
+
+    // Subsystems (UmainWiring.cpp and the Umain<Subsystem>.cpp files): made
+    // once the controls exist.
+    void createSubsystems();
+    void createSpeech();
+    void createDocuments();
+    void createEcho();
+    void startKeyHook();
+    void stopKeyHook();
+    void applyEchoOptions();
+    void joinClipboardChain();
+    void leaveClipboardChain();
+    void loadHistory();
+    void saveHistory();
+    TokenRegistry &tokenRegistry();
+    InstallTTS::Paths voicePaths() const;
 
     // Settings (UmainSettings.cpp): applying what start-up read, and the
     // values shut-down stores.
@@ -235,9 +294,26 @@ private:
     Platform &m_platform;
     QPointer<TFAbout> FAbout;
     QStringList m_trace;
+    // Subsystems that own the behaviour behind the handlers.
+    EditCommands *m_editCommands = nullptr;
+    FindReplace *m_findReplace = nullptr;
+    Formatting *m_formatting = nullptr;
+    Printing *m_printing = nullptr;
+    std::unique_ptr<Reader> m_reader;
+    std::unique_ptr<VoiceControls> m_voiceControls;
+    std::unique_ptr<Documents> m_documents;
+    std::unique_ptr<DocumentConverters> m_converters;
+    std::unique_ptr<XkbCharacterKeys> m_characterKeys;
+    std::unique_ptr<KeyNameLookup> m_keyNames;
+    std::unique_ptr<KeyHookLink> m_keyHook;
+    KeyMessageFilter *m_keyFilter = nullptr;
+    KeyEcho *m_keyEcho = nullptr;
+    ClipboardWatcher *m_clipWatcher = nullptr;
     StoredSettings m_stored;                   // held for the start-up sequence
     quint32 m_fontColorValue = 0xFF000008;     // the editor font's colour (window text)
     quint32 m_backColorValue = 0xFF000005;     // the editor's background (window colour)
+    QString FLanguageName;   // the language last applied from a language item
+    std::unique_ptr<TokenRegistry> m_noRegistry;
     bool m_terminateRequested = false;
     bool m_closeStageDone = false;
     bool m_destroyed = false;

@@ -5,6 +5,9 @@
 #include <ColorValue.h>
 #include <Settings.h>
 #include <xFonts.h>
+#include <Formatting.h>
+#include <LocaleTable.h>
+#include <Platform.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,7 +18,9 @@
 
 void TFmain::readSettings()
 {
-    m_stored = readStartupSettings(settingsFilePath(), m_services.localeLanguageName);
+    // "LanguageName" is read with the locale's language as its default and
+    // nothing is applied from it.
+    m_stored = readStartupSettings(settingsFilePath(), languageNameForId(m_platform.languageId()));
 }
 
 void TFmain::applyBars()
@@ -33,29 +38,21 @@ void TFmain::applyFont()
 {
     if (m_stored.font.isEmpty())
         return;
-    QFont font = RichEdit1->document()->defaultFont();
-    quint32 color = m_fontColorValue;
-    StringToFont(m_stored.font, font, color);
-    RichEdit1->document()->setDefaultFont(font);
-    RichEdit1->setFont(font);
-    m_fontColorValue = color;
-    QPalette pal = RichEdit1->palette();
-    pal.setColor(QPalette::Text, colorValueToQColor(color, palette(), ColorUse::Text));
-    RichEdit1->setPalette(pal);
+    QFont font = m_formatting->baseFont();
+    StringToFont(m_stored.font, font, m_fontColorValue);
+    m_formatting->setBaseFont(font);
+    m_formatting->setBaseFontColor(colorValueToQColor(m_fontColorValue, palette(), ColorUse::Text));
 }
 
 void TFmain::applyColor()
 {
     m_backColorValue = m_stored.color;
-    QPalette pal = RichEdit1->palette();
-    pal.setColor(QPalette::Base, colorValueToQColor(m_backColorValue, palette(), ColorUse::Background));
-    RichEdit1->setPalette(pal);
+    m_formatting->setBackgroundColor(colorValueToQColor(m_backColorValue, palette(), ColorUse::Background));
 }
 
 void TFmain::applyWordWrap()
 {
-    RichEdit1->setLineWrapMode(m_stored.wordWrapOn() ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
-    NWordWrap->setChecked(RichEdit1->lineWrapMode() != QTextEdit::NoWrap);
+    m_formatting->setWordWrap(m_stored.wordWrapOn());
 }
 
 ShutdownValues TFmain::shutdownValues() const
@@ -63,9 +60,9 @@ ShutdownValues TFmain::shutdownValues() const
     ShutdownValues v;
     v.rate = TBRate->value();
     v.volume = TBVolume->value();
-    v.fontText = FontToString(RichEdit1->document()->defaultFont(), m_fontColorValue);
+    v.fontText = FontToString(m_formatting->baseFont(), m_fontColorValue);
     v.colorValue = m_backColorValue;
-    v.wordWrap = RichEdit1->lineWrapMode() != QTextEdit::NoWrap;
+    v.wordWrap = m_formatting->wordWrap();
     // The bars' own visibility flag, also while the window is in the tray.
     v.toolBar = !PToolBar->isHidden();
     v.addressBar = !PAddressBar->isHidden();

@@ -147,11 +147,12 @@ void WindowTest::propertyBarControls()
     for (QCheckBox *b : w.PPropertyBar->findChildren<QCheckBox *>())
         boxes << b->objectName() + '|' + b->text() + '|' + (b->isChecked() ? "on" : "off");
     QCOMPARE(boxes, (QStringList{
-                        QStringLiteral("CBSpeakKeyAll|Speak Keys(All)|off"),
+                        // A first run: every key spoken, clipboard text spoken.
+                        QStringLiteral("CBSpeakKeyAll|Speak Keys(All)|on"),
                         QStringLiteral("CBSpeakletterdigit|Speak Keys(Letters and numbers)|off"),
                         QStringLiteral("CBSpeakLetter|Speak key(Only letter)|off"),
                         QStringLiteral("CBSpeakdigit|Speak keys(Only number)|off"),
-                        QStringLiteral("CBSpeakClipBrd|Speak Clipboard Text|off"),
+                        QStringLiteral("CBSpeakClipBrd|Speak Clipboard Text|on"),
                         QStringLiteral("CBShowKeyWord|Show Keystroke|off"),
                         QStringLiteral("CBShowClipBrdText|Show Clipboard Text|off"),
                     }));

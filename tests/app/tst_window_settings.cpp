@@ -62,11 +62,19 @@ private slots:
         QCOMPARE(r.window->TBRate->value(), 0);
         QVERIFY(r.window->NWordWrap->isChecked());
         QVERIFY(r.window->RichEdit1->lineWrapMode() != QTextEdit::NoWrap);
+        QVERIFY(r.window->CBSpeakKeyAll->isChecked());
+        QVERIFY(r.window->NSpeakKeyAll->isChecked());
+        QVERIFY(r.window->NNSpeakKeyAll->isChecked());
+        QVERIFY(r.window->CBSpeakClipBrd->isChecked());
+        QVERIFY(!r.window->CBShowKeyWord->isChecked());
+        QVERIFY(!r.window->CBShowClipBrdText->isChecked());
+        r.window->cbVoices->setCurrentIndex(-1);   // no voice chosen
         r.window->TntFormDestroy();
         QVERIFY(r.dialogs.errors.isEmpty());
         const QString ini = readIni();
         for (const char *line : {"Rate=0", "Volume=80", "Font=\"Tahoma\", 8, [], [clWindowText]",
-                                 "Color=-16777211", "WordWrap=1", "ToolBar=1", "PropertyBar=1"})
+                                 "Color=-16777211", "WordWrap=1", "ToolBar=1", "PropertyBar=1", "SpeakKey=All",
+                                 "ShowKeyWord=No", "SpeakClipBrd=Yes", "ShowClipBrdText=No"})
             QVERIFY2(ini.contains(QLatin1String(line)), line);
         QVERIFY(!ini.contains(QLatin1String("Engine")));   // no voice selected
     }
@@ -80,6 +88,8 @@ private slots:
             r.window->RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
             r.window->TBRate->setValue(-4);
             r.window->TBVolume->setValue(35);
+            r.window->NspeakLetterDigit->trigger();   // letters and numbers, from the Speak menu
+            r.window->CBShowKeyWord->click();
             r.window->TntFormDestroy();
         }
         Run again;
@@ -94,6 +104,21 @@ private slots:
         QVERIFY(!w.NWordWrap->isChecked());
         QCOMPARE(w.TBRate->value(), -4);
         QCOMPARE(w.TBVolume->value(), 35);
+        QVERIFY(w.CBSpeakletterdigit->isChecked());
+        QVERIFY(!w.CBSpeakKeyAll->isChecked());
+        QVERIFY(w.NNSpeakLetterDigit->isChecked());
+        QVERIFY(w.CBShowKeyWord->isChecked());
+        QVERIFY(w.NshowKeyWord->isChecked());
+    }
+
+    void echoValuesAreComparedExactly()
+    {
+        writeIni("[set]\nSpeakkey=all\nShowkeyWord=yes\nSpeakClipBrd=No\n");
+        Run r;
+        for (QCheckBox *b : {r.window->CBSpeakKeyAll, r.window->CBSpeakletterdigit, r.window->CBSpeakLetter,
+                             r.window->CBSpeakdigit, r.window->CBShowKeyWord, r.window->CBSpeakClipBrd})
+            QVERIFY2(!b->isChecked(), qPrintable(b->objectName()));
+        QVERIFY(!r.window->NSpeakKeyAll->isChecked());
     }
 
     void storedFontAndColoursAreApplied()
@@ -107,12 +132,13 @@ private slots:
             QVERIFY(f.bold() && f.italic() && !f.underline());
             QCOMPARE(r.window->RichEdit1->palette().color(QPalette::Text), QColor(Qt::red));
             QCOMPARE(r.window->RichEdit1->palette().color(QPalette::Base), QColor(Qt::yellow));
+            QCOMPARE(r.window->cbVoices->currentIndex(), 3);
             r.window->TntFormDestroy();
         }
         const QString ini = readIni();
         QVERIFY(ini.contains(QLatin1String("Font=\"DejaVu Sans\", 12, [Bold|Italic], [clRed]")));
         QVERIFY(ini.contains(QLatin1String("Color=65535")));
-        QVERIFY(ini.contains(QLatin1String("Engine=3")));   // no voice chosen: left as it was
+        QVERIFY(ini.contains(QLatin1String("Engine=3")));   // the listed voice at index 3
     }
 
     void systemColourStaysASystemColour()

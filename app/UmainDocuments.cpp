@@ -1,0 +1,95 @@
+// Documents in and out: loading by kind, the address bar and its history,
+// Word and PDF conversion, web pages, saving.
+#include "Umain.h"
+
+#include <AppFolder.h>
+#include <DocumentConverters.h>
+#include <Documents.h>
+#include <GetPath.h>
+#include <WebBrowser.h>
+
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+
+void TFmain::createDocuments()
+{
+    WebBrowser1 = new WebBrowser(this);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    connect(WebBrowser1, &WebBrowser::documentComplete, this, &TFmain::WebBrowser1DocumentComplete);
+
+    DocumentCallbacks callbacks;
+    callbacks.navigate = [this](const QString &name) { WebBrowser1->Navigate(name); };
+    callbacks.loadWordDocument = [this](const QString &name) { m_converters->LoadWordDocument(name); };
+    callbacks.loadPdfDocument = [this](const QString &name) { m_converters->LoadPdfDocument(name); };
+    m_documents = std::make_unique<Documents>(RichEdit1, CUrl, m_dialogs, callbacks, this);
+    m_converters = std::make_unique<DocumentConverters>(m_documents->editorFile(), m_dialogs,
+                                                        ConverterTools::locate(applicationFolder()));
+    // Enter in the address bar, whatever the modifiers.
+    CUrl->lineEdit()->installEventFilter(this);
+}
+
+bool TFmain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (CUrl && watched == CUrl->lineEdit() && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            CUrlKeyDown(key->key(), key->modifiers());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFmain::BtnOpenClick() { guarded([this] { m_documents->BtnOpenClick(); }); }
+void TFmain::NNNOpenClick() { guarded([this] { m_documents->NNNOpenClick(); }); }
+void TFmain::NSaveClick() { guarded([this] { m_documents->NSaveClick(); }); }
+void TFmain::BtnPasteClick() { guarded([this] { m_documents->BtnPasteClick(); }); }
+void TFmain::BtnGoClick() { guarded([this] { m_documents->BtnGoClick(); }); }
+void TFmain::CUrlSelect() { guarded([this] { m_documents->CUrlSelect(); }); }
+
+void TFmain::CUrlKeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    guarded([&] { m_documents->CUrlKeyDown(key, modifiers); });
+}
+
+void TFmain::WMDropFiles(const QStringList &fileNames)
+{
+    guarded([&] { m_documents->WMDropFiles(fileNames); });
+}
+
+void TFmain::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (acceptDrops() && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TFmain::dropEvent(QDropEvent *event)
+{
+    QStringList names;
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            names << url.toLocalFile();
+    event->acceptProposedAction();
+    if (!names.isEmpty())
+        WMDropFiles(names);
+}
+
+void TFmain::WebBrowser1DocumentComplete(const WebDocument &document)
+{
+    captureWebText(RichEdit1, document);
+}
+
+void TFmain::loadHistory()
+{
+    m_documents->LoadHistory(DataFolder());
+}
+
+void TFmain::saveHistory()
+{
+    m_documents->SaveHistory(DataFolder());
+}

@@ -1,0 +1,71 @@
+// Reading aloud and the voice, rate and volume controls: one-line calls
+// into the speech subsystem.
+#include "Umain.h"
+
+#include <Reader.h>
+#include <SpVoice.h>
+#include <SpeechTypes.h>
+#include <VoiceControls.h>
+
+#include <QProgressBar>
+#include <QSlider>
+#include <QTextEdit>
+
+namespace {
+// The editor's selection as plain text with its line breaks.
+QString plainSelection(const QTextEdit *editor)
+{
+    QString text = editor->textCursor().selectedText();
+    text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+    text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    return text;
+}
+} // namespace
+
+void TFmain::createSpeech()
+{
+    SpVoice1 = new SpVoice(this);
+    SpVoice1->setObjectName(QStringLiteral("SpVoice1"));
+    connect(SpVoice1, &SpVoice::AudioLevel, this, &TFmain::SpVoice1AudioLevel);
+    connect(SpVoice1, &SpVoice::EndStream, this, &TFmain::SpVoice1EndStream);
+    m_reader = std::make_unique<Reader>(*SpVoice1);
+    m_voiceControls =
+        std::make_unique<VoiceControls>(*SpVoice1, m_platform, cbVoices, TBRate, lblRate, TBVolume, lblVolume);
+}
+
+void TFmain::BtnAloudClick()
+{
+    const QString text = Reader::textToRead(plainSelection(RichEdit1), RichEdit1->toPlainText());
+    m_reader->speak(text, m_voiceControls->selectedToken(), TBRate->value(), TBVolume->value(), SpeechEvents::All);
+}
+
+void TFmain::BtnPauseClick() { m_reader->pause(); }
+void TFmain::BtnStopClick() { m_reader->stop(); }
+
+bool TFmain::SpeakNow(const QString &text)
+{
+    try {
+        SpVoice1->Skip(QStringLiteral("Sentence"), 2147483647);
+    } catch (...) {
+        return false;
+    }
+    SpVoice1->Speak(text, 1);
+    return true;
+}
+
+void TFmain::SpVoice1AudioLevel(int, qint64, int level)
+{
+    ProgressBar1->setValue(Reader::progressPosition(level));
+}
+
+void TFmain::SpVoice1EndStream(int, qint64)
+{
+    // The bar keeps the last level it was given.
+}
+
+void TFmain::cbVoicesChange() { guarded([this] { m_voiceControls->cbVoicesChange(); }); }
+void TFmain::TBRateChange() { guarded([this] { m_voiceControls->TBRateChange(); }); }
+void TFmain::TBVolumeChange() { guarded([this] { m_voiceControls->TBVolumeChange(); }); }
+void TFmain::NDefaultRateClick() { guarded([this] { m_voiceControls->NDefaultRateClick(); }); }
+void TFmain::NDefaultvolumeClick() { guarded([this] { m_voiceControls->NDefaultvolumeClick(); }); }
+void TFmain::TntLabel1Click() { m_voiceControls->openMoreVoicesPage(); }

@@ -1,0 +1,100 @@
+// The subsystems behind the main window's handlers, and the handlers that
+// are one-line calls into them.
+#include "Umain.h"
+#include "UAbout.h"
+
+#include <ColorValue.h>
+#include <EditCommands.h>
+#include <FindReplace.h>
+#include <Formatting.h>
+#include <InstallTTS.h>
+#include <Printing.h>
+#include <TokenRegistry.h>
+#include <UnicodeLanguage.h>
+
+#include <AppFolder.h>
+
+#include <QAction>
+#include <QMouseEvent>
+#include <QTextEdit>
+
+void TFmain::createSubsystems()
+{
+    m_editCommands = new EditCommands(RichEdit1, EditActions{NUndo, NRedo, Ncut, NCopy, NDelete}, this);
+    m_findReplace = new FindReplace(RichEdit1, m_dialogs, this, this);
+    m_formatting = new Formatting(RichEdit1, m_dialogs, NWordWrap, this);
+    m_printing = new Printing(RichEdit1, m_dialogs, this);
+    createSpeech();
+    createDocuments();
+    createEcho();
+}
+
+// ---------------------------------------------------------------- editor
+
+void TFmain::NUndoClick() { m_editCommands->NUndoClick(); }
+void TFmain::NRedoClick() { m_editCommands->NRedoClick(); }
+void TFmain::NcutClick() { m_editCommands->NcutClick(); }
+void TFmain::NCopyClick() { m_editCommands->NCopyClick(); }
+void TFmain::NPasteClick() { m_editCommands->NPasteClick(); }
+void TFmain::NDeleteClick() { m_editCommands->NDeleteClick(); }
+void TFmain::NSeleteAllClick() { m_editCommands->NSeleteAllClick(); }
+void TFmain::TntFormMouseUp() { m_editCommands->TntFormMouseUp(); }
+
+void TFmain::mouseReleaseEvent(QMouseEvent *event)
+{
+    QMainWindow::mouseReleaseEvent(event);
+    TntFormMouseUp();
+}
+
+void TFmain::NfindClick() { m_findReplace->NfindClick(); }
+void TFmain::NReplaceClick() { m_findReplace->NReplaceClick(); }
+
+void TFmain::NWordWrapClick() { m_formatting->NWordWrapClick(); }
+void TFmain::NLeftClick() { m_formatting->NLeftClick(); }
+void TFmain::NCenterClick() { m_formatting->NCenterClick(); }
+void TFmain::NRightClick() { m_formatting->NRightClick(); }
+void TFmain::NDateTimeClick() { m_formatting->NDateTimeClick(); }
+
+void TFmain::NFontClick()
+{
+    m_formatting->NFontClick();
+}
+
+void TFmain::NBackColorClick()
+{
+    // The stored colour stays a desktop colour until the user picks another.
+    const QColor before = m_formatting->backgroundColor();
+    m_formatting->NBackColorClick();
+    if (m_formatting->backgroundColor() != before)
+        m_backColorValue = qColorToColorValue(m_formatting->backgroundColor());
+}
+
+void TFmain::NPrintClick() { m_printing->NPrintClick(); }
+void TFmain::NPrintSetupClick() { m_printing->NPrintSetupClick(); }
+
+// ---------------------------------------------------------------- languages
+
+void TFmain::NEnglishClick()
+{
+    auto *item = qobject_cast<QAction *>(sender());
+    if (!item)
+        return;
+    UnicodeLanguage language({this, FAbout.data()}, applicationFolder());
+    language.ApplyLanguageItem(item->text(), FLanguageName);
+}
+
+// ---------------------------------------------------------------- voice tokens
+
+TokenRegistry &TFmain::tokenRegistry()
+{
+    if (m_services.tokenRegistry)
+        return *m_services.tokenRegistry;
+    if (!m_noRegistry)
+        m_noRegistry = std::make_unique<NoTokenRegistry>();
+    return *m_noRegistry;
+}
+
+InstallTTS::Paths TFmain::voicePaths() const
+{
+    return InstallTTS::Paths{applicationFolder(), QString()};
+}
