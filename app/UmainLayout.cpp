@@ -147,10 +147,10 @@ QWidget *TFmain::createPropertyBar()
     PPropertyBar = named(new QWidget(this), "PPropertyBar");
     PPropertyBar->setFixedWidth(201);
     QFont small = PPropertyBar->font();
-    small.setPointSizeF(qMin<qreal>(small.pointSizeF(), 8.5));
+    small.setPointSizeF(qMin<qreal>(small.pointSizeF(), 7.5));
     PPropertyBar->setFont(small);
     auto *col = new QVBoxLayout(PPropertyBar);
-    col->setContentsMargins(6, 6, 2, 6);
+    col->setContentsMargins(4, 6, 2, 6);
     col->setSpacing(4);
 
     lblengine = named(new QLabel(QStringLiteral("Engine:"), PPropertyBar), "lblengine");
@@ -158,6 +158,9 @@ QWidget *TFmain::createPropertyBar()
     cbVoices->setEditable(true);
     cbVoices->setInsertPolicy(QComboBox::NoInsert);
     cbVoices->setToolTip(QStringLiteral("Select Voice Engine To Change Souds."));
+    // Long voice names must not widen the bar.
+    cbVoices->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbVoices->setMinimumContentsLength(8);
     connect(cbVoices, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int) { cbVoicesChange(); });
     TntLabel1 = makeLinkLabel(PPropertyBar, "TntLabel1", QStringLiteral("Get More Voice Engines..."));
     installClickHandler(TntLabel1, [this] { TntLabel1Click(); });

@@ -47,6 +47,26 @@ check "main window appears" test -n "$win"
 [ -n "$win" ] || exit 1
 check "starts maximized" wait_until 5 maximized "$win"
 
+# Reading aloud reaches the sound server: record the null sink's monitor.
+rms_of() {   # rms_of <seconds>: RMS amplitude of the sink's output
+  timeout "$1" parec -d vocarn_null.monitor --raw --format=s16le --rate=22050 --channels=1 >"$work/rec.raw" 2>/dev/null
+  sox -t raw -r 22050 -e signed -b 16 -c 1 "$work/rec.raw" -n stat 2>&1 | awk '/RMS +amplitude/{print $3}'
+}
+louder() { awk -v a="$1" -v b="$2" 'BEGIN{exit !(a > b)}'; }
+if [ -n "${PULSE_SERVER:-}" ]; then
+  xdotool mousemove --window "$win" 300 300 click 1
+  xdotool type --delay 20 "Vocarn reads this sentence aloud, slowly and clearly, for the test."
+  sleep 2
+  xdotool mousemove --window "$win" 269 60 click 1   # Speak
+  sleep 0.3
+  loud=$(rms_of 1.5)
+  check "Speak is heard (rms ${loud:-none})" louder "${loud:-0}" 0.005
+  xdotool mousemove --window "$win" 421 60 click 1   # Stop
+  sleep 0.3
+  quiet=$(rms_of 1)
+  check "Stop silences it (rms ${quiet:-none})" louder 0.001 "${quiet:-1}"
+fi
+
 xdotool windowminimize "$win"
 check "minimise hides the window" wait_until 5 unmapped "$win"
 check "the process keeps running in the tray" kill -0 "$app"
@@ -66,6 +86,7 @@ for i in $(seq 1 100); do kill -0 "$app" 2>/dev/null || { ended=yes; break; }; s
 check "closing the window ends the program" test "$ended" = yes
 if [ "$ended" = yes ]; then wait "$app"; rc=$?; check "exit status 0" test "$rc" -eq 0; fi
 app=""
+check "settings written at exit" grep -q '^SpeakKey=All' "$XDG_CONFIG_HOME/vocarn/set.ini"
 
 echo "$pass passed, $fail failed"
 [ "$fail" -eq 0 ]
