@@ -17,11 +17,12 @@
 #include <QTextLayout>
 #include <QUrl>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
 
-// Makes sure every block has been laid out, so that the line numbers of the
+// Makes sure every block has been laid out, so that the line counts of the
 // blocks are those the editor shows.
 void layOutAll(const QTextDocument *doc)
 {
@@ -29,25 +30,42 @@ void layOutAll(const QTextDocument *doc)
         layout->blockBoundingRect(doc->lastBlock());
 }
 
+// How many lines the block shows: one per line of its layout (an empty
+// paragraph shows one), none when it is hidden.
+int linesOf(const QTextBlock &block)
+{
+    if (!block.isVisible())
+        return 0;
+    const QTextLayout *layout = block.layout();
+    return std::max(1, layout ? layout->lineCount() : 1);
+}
+
+// The text of line `index`, counted over the whole document as it is now
+// (the text may change between two lines of a run).
 QString lineOf(const QTextDocument *doc, int index)
 {
-    const QTextBlock block = doc->findBlockByLineNumber(index);
-    if (!block.isValid())
+    if (index < 0)
         return {};
-    const int line = index - block.firstLineNumber();
-    const QTextLayout *layout = block.layout();
-    QString text;
-    if (layout && layout->lineCount() > 0) {
-        if (line < 0 || line >= layout->lineCount())
-            return {};
-        const QTextLine tl = layout->lineAt(line);
-        text = block.text().mid(tl.textStart(), tl.textLength());
-    } else if (line == 0) {
-        text = block.text();
+    int first = 0;
+    for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next()) {
+        const int n = linesOf(block);
+        if (index >= first + n) {
+            first += n;
+            continue;
+        }
+        const QTextLayout *layout = block.layout();
+        QString text;
+        if (layout && layout->lineCount() > 0) {
+            const QTextLine tl = layout->lineAt(index - first);
+            text = block.text().mid(tl.textStart(), tl.textLength());
+        } else {
+            text = block.text();
+        }
+        if (text.endsWith(QChar::LineSeparator))
+            text.chop(1);
+        return text;
     }
-    if (text.endsWith(QChar::LineSeparator))
-        text.chop(1);
-    return text;
+    return {};
 }
 
 } // namespace
@@ -87,9 +105,9 @@ int WavExporter::lineCount(const QTextEdit *editor)
 {
     const QTextDocument *doc = editor->document();
     layOutAll(doc);
-    const QTextBlock last = doc->lastBlock();
-    const QTextLayout *layout = last.layout();
-    int count = last.firstLineNumber() + std::max(1, layout ? layout->lineCount() : 1);
+    int count = 0;
+    for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next())
+        count += linesOf(block);
     if (count > 0 && lineOf(doc, count - 1).isEmpty())
         --count;
     return count;
