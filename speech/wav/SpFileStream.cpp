@@ -19,6 +19,10 @@ namespace {
 constexpr int OutputRate = 16000;
 // Resampled audio is written in pieces of this many samples.
 constexpr size_t WriteChunk = 16384;
+// The writer thread is woken for this many queued samples (~0.4 s)...
+constexpr size_t WakeBatch = 8192;
+// ...and writes of samples wait while this many (10 s) are queued.
+constexpr size_t MaxQueued = 10 * SpeechAudio::SampleRate;
 
 QString reason(int err)
 {
@@ -38,7 +42,6 @@ struct SpFileStream::File {
     std::vector<qint16> out;     // resampled, not yet written
     std::vector<qint16> scratch; // resampler output
     int ioErrno = 0;             // first failed system call
-    QString error;               // set once a write has failed
 
     ~File()
     {
@@ -133,10 +136,8 @@ struct SpFileStream::File {
         size_t written = 0;
         while (out.size() - written >= (all ? 1 : WriteChunk)) {
             const size_t n = std::min(WriteChunk, out.size() - written);
-            if (sf_write_short(sf, out.data() + written, sf_count_t(n)) != sf_count_t(n)) {
-                error = writeError(failureReason());
-                throw VocarnIoError(error);
-            }
+            if (sf_write_short(sf, out.data() + written, sf_count_t(n)) != sf_count_t(n))
+                throw VocarnIoError(writeError(failureReason()));
             written += n;
         }
         out.erase(out.begin(), out.begin() + qsizetype(written));
@@ -150,10 +151,8 @@ struct SpFileStream::File {
             size_t made = 0;
             soxr_error_t err = soxr_process(soxr, in, count, in ? &used : nullptr, scratch.data(),
                                             scratch.size(), &made);
-            if (err) {
-                error = writeError(QString::fromUtf8(err));
-                throw VocarnIoError(error);
-            }
+            if (err)
+                throw VocarnIoError(writeError(QString::fromUtf8(err)));
             out.insert(out.end(), scratch.begin(), scratch.begin() + qsizetype(made));
             if (in) {
                 in += used;
@@ -171,9 +170,8 @@ SpFileStream::SpFileStream() = default;
 
 SpFileStream::~SpFileStream()
 {
-    std::lock_guard lock(m_mutex);
     try {
-        closeLocked(true);
+        finish(true);
     } catch (const std::exception &) {
         // Nobody is left to tell; the incomplete file has been removed.
     }
@@ -207,8 +205,7 @@ void SpFileStream::Open(const QString &fileName, int mode, bool doEvents)
         throw VocarnError(QStringLiteral("The file stream can only create files for writing (mode %1), not mode %2.")
                               .arg(CreateForWrite)
                               .arg(mode));
-    std::lock_guard lock(m_mutex);
-    closeLocked(true);
+    finish(true);
 
     auto file = std::make_unique<File>();
     file->path = fileName;
@@ -250,50 +247,108 @@ void SpFileStream::Open(const QString &fileName, int mode, bool doEvents)
     }
     file->scratch.resize(4096);
     file->out.reserve(WriteChunk * 2);
+
+    std::lock_guard lock(m_mutex);
     m_file = std::move(file);
+    m_queued.clear();
+    m_closing = false;
+    m_abandon = false;
+    m_error.clear();
+    m_writer = std::thread([this, f = m_file.get()] { writerLoop(f); });
+}
+
+void SpFileStream::writerLoop(File *file)
+{
+    std::vector<qint16> work;
+    work.reserve(WakeBatch * 2);
+    bool failed = false;
+    for (;;) {
+        bool closing = false;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_queued.size() >= WakeBatch || m_closing; });
+            work.swap(m_queued);
+            closing = m_closing;
+            if (m_abandon)
+                return;
+        }
+        m_room.notify_all();
+        try {
+            if (!failed && !work.empty()) {
+                file->resample(work.data(), work.size());
+                file->flush(false);
+            }
+            if (!failed && closing) {
+                file->resample(nullptr, 0);
+                file->flush(true);
+            }
+        } catch (const VocarnIoError &e) {
+            failed = true;
+            std::lock_guard lock(m_mutex);
+            if (m_error.isEmpty())
+                m_error = e.message();
+        }
+        if (failed)
+            m_room.notify_all();
+        work.clear();
+        if (closing)
+            return;
+    }
 }
 
 void SpFileStream::writeSamples(const qint16 *samples, qsizetype count)
 {
-    std::lock_guard lock(m_mutex);
-    if (!m_file || count <= 0)
+    std::unique_lock lock(m_mutex);
+    auto gone = [this] { return !m_file || m_closing; };
+    if (gone() || count <= 0)
         return;
-    if (!m_file->error.isEmpty())
-        throw VocarnIoError(m_file->error);
-    m_file->resample(samples, size_t(count));
-    m_file->flush(false);
+    m_room.wait(lock, [&] { return m_queued.size() < MaxQueued || !m_error.isEmpty() || gone(); });
+    if (gone())
+        return;
+    if (!m_error.isEmpty())
+        throw VocarnIoError(m_error);
+    m_queued.insert(m_queued.end(), samples, samples + count);
+    if (m_queued.size() >= WakeBatch)
+        m_wake.notify_one();
 }
 
 void SpFileStream::Close()
 {
-    std::lock_guard lock(m_mutex);
-    closeLocked(true);
+    finish(true);
 }
 
 void SpFileStream::closeAndRemove() noexcept
 {
-    std::lock_guard lock(m_mutex);
     try {
-        closeLocked(false);
+        finish(false);
     } catch (...) {
     }
 }
 
-void SpFileStream::closeLocked(bool complete)
+void SpFileStream::finish(bool complete)
 {
-    if (!m_file)
-        return;
-    std::unique_ptr<File> file = std::move(m_file);
-    const QByteArray encoded = QFile::encodeName(file->path);
-    QString failure = file->error;
-    if (complete && failure.isEmpty()) {
-        try {
-            file->resample(nullptr, 0);
-            file->flush(true);
-        } catch (const VocarnIoError &e) {
-            failure = e.message();
-        }
+    std::unique_ptr<File> file;
+    QString failure;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_file)
+            return;
+        m_closing = true;
+        m_abandon = !complete;
     }
+    m_wake.notify_all();
+    m_room.notify_all();
+    if (m_writer.joinable())
+        m_writer.join();
+    {
+        std::lock_guard lock(m_mutex);
+        file = std::move(m_file);
+        failure = m_error;
+        m_queued.clear();
+        m_error.clear();
+    }
+
+    const QByteArray encoded = QFile::encodeName(file->path);
     if (complete && failure.isEmpty()) {
         // sf_close writes the final header sizes.
         const int sfErr = sf_close(file->sf);
@@ -315,7 +370,7 @@ void SpFileStream::closeLocked(bool complete)
 bool SpFileStream::isOpen() const
 {
     std::lock_guard lock(m_mutex);
-    return m_file != nullptr;
+    return m_file != nullptr && !m_closing;
 }
 
 QString SpFileStream::fileName() const

@@ -1,14 +1,22 @@
 #pragma once
 #include <QString>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include <AudioSink.h>
 
 // The WAV file stream (the window's SpFileStream1). The voice object writes
 // speech into it (22050 Hz 16-bit mono, on the synthesis thread); it is
 // resampled to the stream's format and written as a WAV file.
+//
+// Resampling and writing run on a thread of the stream's own while a file
+// is open, so that they overlap synthesis; writeSamples only queues (and
+// waits when more than a few seconds are queued). A failed write is
+// reported by the next writeSamples and by Close.
 //
 // Open, Close and closeAndRemove are called on the owner's thread; every
 // call is safe against writes that arrive at the same time. Writes while no
@@ -58,9 +66,19 @@ public:
 
 private:
     struct File;
-    void closeLocked(bool complete);
+    // Ends the writer thread (after it has written everything queued when
+    // `complete`) and completes or removes the file.
+    void finish(bool complete);
+    void writerLoop(File *file);
 
     mutable std::mutex m_mutex;
+    std::condition_variable m_wake; // the writer: work queued, or closing
+    std::condition_variable m_room; // writers of samples: the queue has room
     int m_formatType = PCM16kHz16BitMono;
     std::unique_ptr<File> m_file;
+    std::vector<qint16> m_queued; // 22050 Hz samples not yet resampled
+    bool m_closing = false;
+    bool m_abandon = false;
+    QString m_error; // the first failed write of the open file
+    std::thread m_writer;
 };

@@ -181,26 +181,33 @@ private slots:
     }
 
     // A write that fails (file size limit) is reported with the path and the
-    // reason, and Close removes the incomplete file.
+    // reason by the writes after it and by Close, which removes the
+    // incomplete file.
     void failedWriteRemovesTheFile()
     {
         const QString target = path("limited.wav");
         SpFileStream stream;
-        QString error;
+        QString writeError;
+        QString closeError;
         {
             FileSizeLimit limit(20000);
             stream.Open(target);
+            // The stream queues at most ten seconds ahead of its writer,
+            // so within a minute the failure is met while writing.
+            const auto audio = sine(500, 60.0);
             try {
-                writeBlocks(stream, sine(500, 3.0));
+                writeBlocks(stream, audio);
             } catch (const VocarnIoError &e) {
-                error = e.message();
+                writeError = e.message();
             }
-            // Later writes report the same failure.
-            const auto s = sine(100, 0.1);
-            QVERIFY_THROWS_EXCEPTION(VocarnIoError, stream.writeSamples(s.data(), qsizetype(s.size())));
-            QVERIFY_THROWS_EXCEPTION(VocarnIoError, stream.Close());
+            try {
+                stream.Close();
+            } catch (const VocarnIoError &e) {
+                closeError = e.message();
+            }
         }
-        QVERIFY2(error.contains(target) && error.contains("File too large"), qPrintable(error));
+        QVERIFY2(writeError.contains(target) && writeError.contains("File too large"), qPrintable(writeError));
+        QCOMPARE(closeError, writeError);
         QVERIFY(!stream.isOpen());
         QVERIFY(!QFileInfo::exists(target));
     }

@@ -1,0 +1,198 @@
+// WAV conversion benchmark. Prints wall and processor time, the baseline and
+// ours run in turns, best of several runs each:
+//  - "Convert To Wav" of a 2,000-word text against `espeak-ng -w` of the
+//    same text (goal: ratio <= 1.2, although we also resample to 16 kHz);
+//  - "Convert Each Line To Wav" of 200 lines against a shell loop that runs
+//    espeak-ng once per line (goal: at least 4x faster).
+// No sound server is needed: speech goes to the files.
+#include <FakePlatform.h>
+#include <ScriptedDialogs.h>
+#include <SpVoice.h>
+#include <WavExporter.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include <sys/resource.h>
+
+namespace {
+
+const char *const Words[] = {"morning", "river", "garden", "yellow", "quickly", "mountain", "window", "letter",
+                             "silver", "people", "travel", "number", "orange", "simple", "market", "winter",
+                             "forest", "answer", "bridge", "candle", "pocket", "summer", "thunder", "village"};
+constexpr int WordCount = sizeof(Words) / sizeof(Words[0]);
+
+// Sentences of eight to twelve words, `total` words in all.
+QString makeText(int total)
+{
+    QString text;
+    int n = 0;
+    unsigned seed = 12345;
+    while (n < total) {
+        const int len = std::min(8 + int(seed % 5), total - n);
+        QString sentence;
+        for (int i = 0; i < len; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            sentence += QLatin1String(Words[(seed >> 16) % WordCount]);
+            sentence += i + 1 < len ? QStringLiteral(" ") : QStringLiteral(". ");
+        }
+        sentence[0] = sentence[0].toUpper();
+        text += sentence;
+        n += len;
+    }
+    return text;
+}
+
+double cpuMs(int who)
+{
+    rusage r{};
+    getrusage(who, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+}
+
+struct Timing {
+    double wall = 1e300; // best wall time, ms
+    double cpu = 1e300;  // processor time of that kind of run, ms (best)
+};
+
+// Runs the baseline and ours in turns, so that a busy machine slows both
+// alike; keeps the best of each.
+void compare(int runs, const std::function<void()> &baseline, const std::function<void()> &ours, Timing &base,
+             Timing &mine)
+{
+    for (int i = 0; i < runs; ++i) {
+        for (int which = 0; which < 2; ++which) {
+            const int who = which == 0 ? RUSAGE_CHILDREN : RUSAGE_SELF;
+            const double cpu0 = cpuMs(who);
+            QElapsedTimer t;
+            t.start();
+            (which == 0 ? baseline : ours)();
+            const double wall = t.nsecsElapsed() / 1e6;
+            Timing &into = which == 0 ? base : mine;
+            into.wall = std::min(into.wall, wall);
+            into.cpu = std::min(into.cpu, cpuMs(who) - cpu0);
+        }
+    }
+}
+
+double wavSeconds(const QString &path, int bytesPerSecond)
+{
+    return double(QFileInfo(path).size() - 44) / bytesPerSecond;
+}
+
+bool runProcess(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+
+    QTextEdit editor;
+    editor.resize(800, 600);
+    SpVoice voice(QStringLiteral("en_US"));
+    ScriptedDialogs dialogs;
+    FakePlatform platform;
+    const WavVoiceSettings settings{QStringLiteral("espeak:en-us"), 0, 100, SpeechEvents::All};
+    WavExporter exporter(&editor, voice, [&] { return settings; }, dialogs, platform);
+
+    // One file of 2,000 words.
+    const QString text = makeText(2000);
+    const QString textFile = dir.filePath(QStringLiteral("text.txt"));
+    {
+        QFile f(textFile);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write(text.toUtf8());
+    }
+    editor.setPlainText(text);
+    const QString ours = dir.filePath(QStringLiteral("ours.wav"));
+    const QString theirs = dir.filePath(QStringLiteral("espeak.wav"));
+    bool ok = true;
+    Timing oneBase, oneOurs;
+    compare(
+        5, [&] { ok = ok && runProcess(QStringLiteral("espeak-ng"), {"-v", "en-us", "-w", theirs, "-f", textFile}); },
+        [&] {
+            dialogs.fileNames.enqueue(ours);
+            exporter.NExportClick();
+        },
+        oneBase, oneOurs);
+    if (!ok)
+        return 1;
+
+    // 200 lines into 200 files.
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << QStringLiteral("%1 %2 %3").arg(QLatin1String(Words[i % WordCount]), QLatin1String(Words[(i * 7 + 3) % WordCount])).arg(i);
+    const QString linesFile = dir.filePath(QStringLiteral("lines.txt"));
+    {
+        QFile f(linesFile);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write(lines.join(u'\n').toUtf8() + '\n');
+    }
+    editor.setLineWrapMode(QTextEdit::NoWrap);
+    editor.setPlainText(lines.join(u'\n'));
+    const QString oursDir = dir.filePath(QStringLiteral("lines-ours"));
+    const QString theirsDir = dir.filePath(QStringLiteral("lines-espeak"));
+    QDir().mkpath(oursDir);
+    QDir().mkpath(theirsDir);
+    const QString loop = QStringLiteral(
+        "i=0; while IFS= read -r line; do espeak-ng -v en-us -w \"$2/$i.$line.wav\" \"$line\" || exit 1; "
+        "i=$((i+1)); done < \"$1\"");
+    Timing linesBase, linesOurs;
+    compare(
+        3, [&] { ok = ok && runProcess(QStringLiteral("bash"), {"-c", loop, "bench", linesFile, theirsDir}); },
+        [&] {
+            dialogs.directories.enqueue(oursDir);
+            exporter.NExportLineWavClick();
+        },
+        linesBase, linesOurs);
+    if (!ok || !dialogs.errors.isEmpty()) {
+        for (const QString &e : dialogs.errors)
+            std::fprintf(stderr, "%s\n", qPrintable(e));
+        return 1;
+    }
+    const qsizetype oursFiles = QDir(oursDir).entryList(QDir::Files).size();
+    const qsizetype theirFiles = QDir(theirsDir).entryList(QDir::Files).size();
+
+    std::printf("Convert To Wav, 2,000 words (best of 5, taken in turns)   wall        cpu\n");
+    std::printf("  %-40s %7.0f ms %7.0f ms  (%.0f s of speech)\n", "baseline: espeak-ng -w", oneBase.wall,
+                oneBase.cpu, wavSeconds(theirs, 22050 * 2));
+    std::printf("  %-40s %7.0f ms %7.0f ms  (%.0f s of speech)\n", "NExportClick (16 kHz via libsoxr)", oneOurs.wall,
+                oneOurs.cpu, wavSeconds(ours, 16000 * 2));
+    std::printf("  %-40s %7.2f    %7.2f     (goal: wall <= 1.2)\n", "ratio ours / baseline", oneOurs.wall / oneBase.wall,
+                oneOurs.cpu / oneBase.cpu);
+    std::printf("Convert Each Line To Wav, 200 lines (best of 3, in turns)\n");
+    std::printf("  %-40s %7.0f ms %7.0f ms  (%lld files)\n", "baseline: shell loop of espeak-ng -w", linesBase.wall,
+                linesBase.cpu, static_cast<long long>(theirFiles));
+    std::printf("  %-40s %7.0f ms %7.0f ms  (%lld files)\n", "NExportLineWavClick", linesOurs.wall, linesOurs.cpu,
+                static_cast<long long>(oursFiles));
+    std::printf("  %-40s %7.1fx   %7.1fx    (goal: wall >= 4x)\n", "speed-up", linesBase.wall / linesOurs.wall,
+                linesBase.cpu / linesOurs.cpu);
+    return 0;
+}
