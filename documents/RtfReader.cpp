@@ -407,6 +407,8 @@ QTextCharFormat Reader::charFormat()
 void Reader::flushRun()
 {
     decodePending();
+    // The object placeholder means nothing without its object.
+    m_run.remove(QChar(QChar::ObjectReplacementCharacter));
     if (m_run.isEmpty())
         return;
     m_cursor.insertText(m_run, charFormat());

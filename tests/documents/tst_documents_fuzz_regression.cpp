@@ -39,7 +39,20 @@ void DocumentsFuzzRegressionTest::replay()
     readRtf(bytes, &doc);
     QTextDocument again;
     readRtf(writeRtf(&doc), &again);
-    QCOMPARE(again.toPlainText(), doc.toPlainText());
+    const QString first = doc.toPlainText();
+    const QString second = again.toPlainText();
+    if (first != second) {
+        qsizetype i = 0;
+        while (i < first.size() && i < second.size() && first.at(i) == second.at(i))
+            ++i;
+        QString context;
+        for (qsizetype k = qMax<qsizetype>(0, i - 3); k < i + 4; ++k) {
+            context += QStringLiteral(" %1/%2")
+                           .arg(k < first.size() ? first.at(k).unicode() : -1)
+                           .arg(k < second.size() ? second.at(k).unicode() : -1);
+        }
+        QFAIL(qPrintable(QStringLiteral("text differs at %1 (first/second):%2").arg(i).arg(context)));
+    }
 
     const QStringList entries = decodeHistoryFile(bytes);
     QCOMPARE(decodeHistoryFile(encodeHistoryFile(entries)), entries);

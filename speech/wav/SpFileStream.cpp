@@ -1,0 +1,325 @@
+#include "SpFileStream.h"
+
+#include <SpeechTypes.h>
+#include <VocarnError.h>
+
+#include <QFile>
+
+#include <sndfile.h>
+#include <soxr.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int OutputRate = 16000;
+// Resampled audio is written in pieces of this many samples.
+constexpr size_t WriteChunk = 16384;
+
+QString reason(int err)
+{
+    return qt_error_string(err);
+}
+
+} // namespace
+
+// One open file: its descriptor, the libsndfile writer on top of it (through
+// virtual I/O, so that the exact reason of a failed write is known) and the
+// resampler.
+struct SpFileStream::File {
+    QString path;
+    int fd = -1;
+    SNDFILE *sf = nullptr;
+    soxr_t soxr = nullptr;
+    std::vector<qint16> out;     // resampled, not yet written
+    std::vector<qint16> scratch; // resampler output
+    int ioErrno = 0;             // first failed system call
+    QString error;               // set once a write has failed
+
+    ~File()
+    {
+        if (sf)
+            sf_close(sf);
+        if (soxr)
+            soxr_delete(soxr);
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    static sf_count_t vioLength(void *user)
+    {
+        auto *f = static_cast<File *>(user);
+        struct stat st {};
+        if (fstat(f->fd, &st) != 0) {
+            f->noteErrno();
+            return -1;
+        }
+        return st.st_size;
+    }
+    static sf_count_t vioSeek(sf_count_t offset, int whence, void *user)
+    {
+        auto *f = static_cast<File *>(user);
+        const off_t r = lseek(f->fd, offset, whence);
+        if (r < 0)
+            f->noteErrno();
+        return r;
+    }
+    static sf_count_t vioRead(void *ptr, sf_count_t count, void *user)
+    {
+        auto *f = static_cast<File *>(user);
+        sf_count_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::read(f->fd, static_cast<char *>(ptr) + done, size_t(count - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                f->noteErrno();
+                break;
+            }
+            if (n == 0)
+                break;
+            done += n;
+        }
+        return done;
+    }
+    static sf_count_t vioWrite(const void *ptr, sf_count_t count, void *user)
+    {
+        auto *f = static_cast<File *>(user);
+        sf_count_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::write(f->fd, static_cast<const char *>(ptr) + done, size_t(count - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n == 0)
+                    errno = EIO;
+                f->noteErrno();
+                break;
+            }
+            done += n;
+        }
+        return done;
+    }
+    static sf_count_t vioTell(void *user)
+    {
+        auto *f = static_cast<File *>(user);
+        return lseek(f->fd, 0, SEEK_CUR);
+    }
+
+    void noteErrno()
+    {
+        if (!ioErrno)
+            ioErrno = errno ? errno : EIO;
+    }
+
+    QString writeError(const QString &detail) const
+    {
+        return QStringLiteral("Cannot write the file \"%1\": %2.").arg(path, detail);
+    }
+    QString failureReason() const
+    {
+        if (ioErrno)
+            return reason(ioErrno);
+        return QString::fromUtf8(sf ? sf_strerror(sf) : sf_strerror(nullptr));
+    }
+
+    // Writes the held samples; all of them when `all`, else whole chunks.
+    void flush(bool all)
+    {
+        size_t written = 0;
+        while (out.size() - written >= (all ? 1 : WriteChunk)) {
+            const size_t n = std::min(WriteChunk, out.size() - written);
+            if (sf_write_short(sf, out.data() + written, sf_count_t(n)) != sf_count_t(n)) {
+                error = writeError(failureReason());
+                throw VocarnIoError(error);
+            }
+            written += n;
+        }
+        out.erase(out.begin(), out.begin() + qsizetype(written));
+    }
+
+    // Passes samples through the resampler; null input drains it.
+    void resample(const qint16 *in, size_t count)
+    {
+        for (;;) {
+            size_t used = 0;
+            size_t made = 0;
+            soxr_error_t err = soxr_process(soxr, in, count, in ? &used : nullptr, scratch.data(),
+                                            scratch.size(), &made);
+            if (err) {
+                error = writeError(QString::fromUtf8(err));
+                throw VocarnIoError(error);
+            }
+            out.insert(out.end(), scratch.begin(), scratch.begin() + qsizetype(made));
+            if (in) {
+                in += used;
+                count -= used;
+                if (count == 0)
+                    break;
+            } else if (made == 0) {
+                break;
+            }
+        }
+    }
+};
+
+SpFileStream::SpFileStream() = default;
+
+SpFileStream::~SpFileStream()
+{
+    std::lock_guard lock(m_mutex);
+    try {
+        closeLocked(true);
+    } catch (const std::exception &) {
+        // Nobody is left to tell; the incomplete file has been removed.
+    }
+}
+
+void SpFileStream::setFormatType(int type)
+{
+    if (type != PCM16kHz16BitMono)
+        throw VocarnError(QStringLiteral("The audio format %1 cannot be written; only %2 (PCM, 16 kHz, 16 bits, mono).")
+                              .arg(type)
+                              .arg(PCM16kHz16BitMono));
+    std::lock_guard lock(m_mutex);
+    m_formatType = type;
+}
+
+int SpFileStream::formatType() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_formatType;
+}
+
+int SpFileStream::sampleRate() const
+{
+    return OutputRate;
+}
+
+void SpFileStream::Open(const QString &fileName, int mode, bool doEvents)
+{
+    Q_UNUSED(doEvents);
+    if (mode != CreateForWrite)
+        throw VocarnError(QStringLiteral("The file stream can only create files for writing (mode %1), not mode %2.")
+                              .arg(CreateForWrite)
+                              .arg(mode));
+    std::lock_guard lock(m_mutex);
+    closeLocked(true);
+
+    auto file = std::make_unique<File>();
+    file->path = fileName;
+    if (fileName.isEmpty())
+        throw VocarnIoError(QStringLiteral("Cannot create a file without a name."));
+    const QByteArray encoded = QFile::encodeName(fileName);
+    if (encoded.contains('\0'))
+        throw VocarnIoError(QStringLiteral("Cannot create the file \"%1\": %2.").arg(fileName, reason(EINVAL)));
+    file->fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (file->fd < 0)
+        throw VocarnIoError(QStringLiteral("Cannot create the file \"%1\": %2.").arg(fileName, reason(errno)));
+
+    SF_VIRTUAL_IO io{&File::vioLength, &File::vioSeek, &File::vioRead, &File::vioWrite, &File::vioTell};
+    SF_INFO info{};
+    info.samplerate = OutputRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    file->sf = sf_open_virtual(&io, SFM_WRITE, &info, file.get());
+    if (!file->sf) {
+        const QString message = file->writeError(file->failureReason());
+        file.reset();
+        ::unlink(encoded.constData());
+        throw VocarnIoError(message);
+    }
+
+    // High quality, no dither and one thread: the same speech always gives
+    // the same bytes.
+    soxr_error_t err = nullptr;
+    soxr_io_spec_t ioSpec = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+    ioSpec.flags |= SOXR_NO_DITHER;
+    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    file->soxr = soxr_create(SpeechAudio::SampleRate, OutputRate, 1, &err, &ioSpec, &quality, &runtime);
+    if (err || !file->soxr) {
+        const QString message = file->writeError(QString::fromUtf8(err ? err : "resampler not available"));
+        file.reset();
+        ::unlink(encoded.constData());
+        throw VocarnIoError(message);
+    }
+    file->scratch.resize(4096);
+    file->out.reserve(WriteChunk * 2);
+    m_file = std::move(file);
+}
+
+void SpFileStream::writeSamples(const qint16 *samples, qsizetype count)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_file || count <= 0)
+        return;
+    if (!m_file->error.isEmpty())
+        throw VocarnIoError(m_file->error);
+    m_file->resample(samples, size_t(count));
+    m_file->flush(false);
+}
+
+void SpFileStream::Close()
+{
+    std::lock_guard lock(m_mutex);
+    closeLocked(true);
+}
+
+void SpFileStream::closeAndRemove() noexcept
+{
+    std::lock_guard lock(m_mutex);
+    try {
+        closeLocked(false);
+    } catch (...) {
+    }
+}
+
+void SpFileStream::closeLocked(bool complete)
+{
+    if (!m_file)
+        return;
+    std::unique_ptr<File> file = std::move(m_file);
+    const QByteArray encoded = QFile::encodeName(file->path);
+    QString failure = file->error;
+    if (complete && failure.isEmpty()) {
+        try {
+            file->resample(nullptr, 0);
+            file->flush(true);
+        } catch (const VocarnIoError &e) {
+            failure = e.message();
+        }
+    }
+    if (complete && failure.isEmpty()) {
+        // sf_close writes the final header sizes.
+        const int sfErr = sf_close(file->sf);
+        file->sf = nullptr;
+        if (sfErr != SF_ERR_NO_ERROR || file->ioErrno)
+            failure = file->writeError(file->ioErrno ? reason(file->ioErrno) : QString::fromUtf8(sf_error_number(sfErr)));
+        else if (::close(file->fd) != 0)
+            failure = file->writeError(reason(errno));
+        file->fd = -1;
+    }
+    if (!complete || !failure.isEmpty()) {
+        file.reset();
+        ::unlink(encoded.constData());
+    }
+    if (complete && !failure.isEmpty())
+        throw VocarnIoError(failure);
+}
+
+bool SpFileStream::isOpen() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_file != nullptr;
+}
+
+QString SpFileStream::fileName() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_file ? m_file->path : QString();
+}

@@ -1,0 +1,66 @@
+#pragma once
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+#include <AudioSink.h>
+
+// The WAV file stream (the window's SpFileStream1). The voice object writes
+// speech into it (22050 Hz 16-bit mono, on the synthesis thread); it is
+// resampled to the stream's format and written as a WAV file.
+//
+// Open, Close and closeAndRemove are called on the owner's thread; every
+// call is safe against writes that arrive at the same time. Writes while no
+// file is open are dropped: they can only be late audio of speech that has
+// been cut short.
+class SpFileStream : public AudioSink {
+public:
+    // Audio format types (the automation numbering); only this one is
+    // written.
+    static constexpr int PCM16kHz16BitMono = 18;
+    // Open modes: create for writing, replacing a file of that name.
+    static constexpr int CreateForWrite = 3;
+
+    SpFileStream();
+    // Completes a file that is still open.
+    ~SpFileStream() override;
+
+    SpFileStream(const SpFileStream &) = delete;
+    SpFileStream &operator=(const SpFileStream &) = delete;
+
+    // The format of the next file opened. Throws VocarnError for a type
+    // that cannot be written.
+    void setFormatType(int type);
+    int formatType() const;
+    int sampleRate() const;
+
+    // Creates the file for writing, replacing one of that name (a file
+    // still open is completed first). Throws VocarnIoError, with the path
+    // and the reason, when it cannot be created, and VocarnError for a mode
+    // other than CreateForWrite. The events flag is accepted and ignored.
+    void Open(const QString &fileName, int mode = CreateForWrite, bool doEvents = false);
+
+    // Writes what is still held and completes the file. Throws
+    // VocarnIoError when that fails or when a write failed earlier; the
+    // incomplete file is then removed. Does nothing when no file is open.
+    void Close();
+
+    // Closes without completing and removes the file (after a failure).
+    void closeAndRemove() noexcept;
+
+    bool isOpen() const;
+    QString fileName() const;
+
+    // AudioSink: samples at SpeechAudio::SampleRate. Throws VocarnIoError
+    // with the path and the reason when the file cannot be written.
+    void writeSamples(const qint16 *samples, qsizetype count) override;
+
+private:
+    struct File;
+    void closeLocked(bool complete);
+
+    mutable std::mutex m_mutex;
+    int m_formatType = PCM16kHz16BitMono;
+    std::unique_ptr<File> m_file;
+};

@@ -1,0 +1,187 @@
+#include "WavExporter.h"
+
+#include "SpFileStream.h"
+#include "WavNames.h"
+
+#include <Dialogs.h>
+#include <Platform.h>
+#include <SpVoice.h>
+#include <VocarnError.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+#include <QUrl>
+
+#include <exception>
+
+namespace {
+
+// Makes sure every block has been laid out, so that the line numbers of the
+// blocks are those the editor shows.
+void layOutAll(const QTextDocument *doc)
+{
+    if (QAbstractTextDocumentLayout *layout = doc->documentLayout())
+        layout->blockBoundingRect(doc->lastBlock());
+}
+
+QString lineOf(const QTextDocument *doc, int index)
+{
+    const QTextBlock block = doc->findBlockByLineNumber(index);
+    if (!block.isValid())
+        return {};
+    const int line = index - block.firstLineNumber();
+    const QTextLayout *layout = block.layout();
+    QString text;
+    if (layout && layout->lineCount() > 0) {
+        if (line < 0 || line >= layout->lineCount())
+            return {};
+        const QTextLine tl = layout->lineAt(line);
+        text = block.text().mid(tl.textStart(), tl.textLength());
+    } else if (line == 0) {
+        text = block.text();
+    }
+    if (text.endsWith(QChar::LineSeparator))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+WavExporter::WavExporter(QTextEdit *editor, SpVoice &voice, SettingsProvider settings, Dialogs &dialogs,
+                         Platform &platform)
+    : m_editor(editor), m_voice(voice), m_settings(std::move(settings)), m_dialogs(dialogs), m_platform(platform)
+{
+}
+
+WavExporter::~WavExporter() = default;
+
+SpFileStream &WavExporter::fileStream()
+{
+    if (!m_stream)
+        m_stream = std::make_unique<SpFileStream>();
+    return *m_stream;
+}
+
+QWidget *WavExporter::dialogParent() const
+{
+    return m_editor ? m_editor->window() : nullptr;
+}
+
+QString WavExporter::textToExport(const QTextEdit *editor)
+{
+    const QTextCursor cursor = editor->textCursor();
+    if (cursor.hasSelection()) {
+        const QString selected = cursor.selection().toPlainText();
+        if (!selected.isEmpty())
+            return selected;
+    }
+    return editor->toPlainText();
+}
+
+int WavExporter::lineCount(const QTextEdit *editor)
+{
+    const QTextDocument *doc = editor->document();
+    layOutAll(doc);
+    const QTextBlock last = doc->lastBlock();
+    const QTextLayout *layout = last.layout();
+    int count = last.firstLineNumber() + std::max(1, layout ? layout->lineCount() : 1);
+    if (count > 0 && lineOf(doc, count - 1).isEmpty())
+        --count;
+    return count;
+}
+
+QString WavExporter::lineText(const QTextEdit *editor, int index)
+{
+    const QTextDocument *doc = editor->document();
+    layOutAll(doc);
+    return lineOf(doc, index);
+}
+
+void WavExporter::prepareVoice()
+{
+    const WavVoiceSettings s = m_settings ? m_settings() : WavVoiceSettings{};
+    m_voice.Disconnect();
+    if (s.token.isEmpty())
+        throw VocarnError(QStringLiteral("No voice is chosen."));
+    m_voice.setVoice(s.token);
+    m_voice.setRate(s.rate);
+    m_voice.setVolume(s.volume);
+    m_voice.setEventInterests(s.eventInterests);
+}
+
+void WavExporter::writeFile(const QString &path, const QString &text)
+{
+    SpFileStream &stream = fileStream();
+    stream.setFormatType(SpFileStream::PCM16kHz16BitMono);
+    stream.Open(path, SpFileStream::CreateForWrite, false);
+    try {
+        m_voice.setAllowAudioOutputFormatChangesOnNextSet(false);
+        m_voice.setAudioOutputStream(&stream);
+        m_voice.Speak(text, SpeakFlags::Async);
+        m_voice.WaitUntilDone(-1);
+        stream.Close();
+    } catch (...) {
+        // Leave no half-written file, and let later speech be heard again,
+        // before the error is reported.
+        stream.closeAndRemove();
+        m_voice.setDefaultAudioOutput();
+        throw;
+    }
+}
+
+void WavExporter::NExportClick()
+{
+    QString path = m_dialogs.saveFileName(dialogParent(), QString(), QString(), saveFilter(), saveDefaultSuffix());
+    if (path.isEmpty())
+        return;
+    path = WavNames::lowerCaseFileName(path);
+
+    try {
+        prepareVoice();
+    } catch (const std::exception &) {
+        // The classic dialog's branch drops this error; the newer-style
+        // one lets it reach the error report.
+        if (m_platform.osMajorVersion() == 6)
+            throw;
+        return;
+    }
+
+    if (!m_editor)
+        return;
+    const QString text = textToExport(m_editor);
+    if (text.isEmpty())
+        return;
+
+    writeFile(path, text);
+    m_voice.setDefaultAudioOutput();
+}
+
+void WavExporter::NExportLineWavClick()
+{
+    const QString folder = m_dialogs.existingDirectory(dialogParent(), folderCaption());
+    if (folder.isEmpty())
+        return;
+
+    const int count = m_editor ? lineCount(m_editor) : 0;
+    for (int index = 0; index < count; ++index) {
+        try {
+            prepareVoice();
+        } catch (const std::exception &) {
+            return; // ends the run silently; files written so far stay
+        }
+        if (!m_editor)
+            return;
+        const QString line = lineText(m_editor, index);
+        if (!line.isEmpty())
+            writeFile(WavNames::joinPath(folder, WavNames::lineFileName(index, line)), WavNames::trimLine(line));
+        QCoreApplication::processEvents();
+    }
+
+    m_voice.setDefaultAudioOutput();
+    m_platform.openUrl(QUrl::fromLocalFile(folder));
+}
