@@ -65,6 +65,21 @@ if [ -n "${PULSE_SERVER:-}" ]; then
   sleep 0.3
   quiet=$(rms_of 1)
   check "Stop silences it (rms ${quiet:-none})" louder 0.001 "${quiet:-1}"
+
+  # Key echo (every key, the first-run mode) through Key.so.
+  ( sleep 0.3; xdotool type --delay 150 "abcdefgh" ) &
+  typist=$!
+  keys=$(rms_of 1.5)
+  wait "$typist"
+  check "typed keys are spoken (rms ${keys:-none})" louder "${keys:-0}" 0.005
+
+  # Clipboard text is spoken (on by default).
+  sleep 1
+  ( sleep 0.3; printf 'The clipboard speaks.' | timeout 5 xclip -selection clipboard -loops 1 ) &
+  copier=$!
+  clip=$(rms_of 1.5)
+  wait "$copier"
+  check "copied text is spoken (rms ${clip:-none})" louder "${clip:-0}" 0.005
 fi
 
 xdotool windowminimize "$win"
