@@ -14,6 +14,7 @@
 #include <Reader.h>
 #include <SpVoice.h>
 #include <VoiceControls.h>
+#include <WavExporter.h>
 #include <XkbCharacterKeys.h>
 #include <TokenRegistry.h>
 #include <HandlerGuard.h>
@@ -251,5 +252,3 @@ void TFmain::NAboutClick()
 
 // ---------------------------------------------------------------- later subsystems
 
-void TFmain::NExportClick() {}
-void TFmain::NExportLineWavClick() {}

@@ -35,6 +35,7 @@ class KeyNameLookup;
 class Reader;
 class SpVoice;
 class VoiceControls;
+class WavExporter;
 class WebBrowser;
 class XkbCharacterKeys;
 struct WebDocument;
@@ -301,6 +302,7 @@ private:
     Printing *m_printing = nullptr;
     std::unique_ptr<Reader> m_reader;
     std::unique_ptr<VoiceControls> m_voiceControls;
+    std::unique_ptr<WavExporter> m_wavExporter;
     std::unique_ptr<Documents> m_documents;
     std::unique_ptr<DocumentConverters> m_converters;
     std::unique_ptr<XkbCharacterKeys> m_characterKeys;

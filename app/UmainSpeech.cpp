@@ -6,6 +6,7 @@
 #include <SpVoice.h>
 #include <SpeechTypes.h>
 #include <VoiceControls.h>
+#include <WavExporter.h>
 
 #include <QProgressBar>
 #include <QSlider>
@@ -31,7 +32,18 @@ void TFmain::createSpeech()
     m_reader = std::make_unique<Reader>(*SpVoice1);
     m_voiceControls =
         std::make_unique<VoiceControls>(*SpVoice1, m_platform, cbVoices, TBRate, lblRate, TBVolume, lblVolume);
+    // The WAV conversions speak with what the controls show, as Speak does.
+    m_wavExporter = std::make_unique<WavExporter>(
+        RichEdit1, *SpVoice1,
+        [this] {
+            return WavVoiceSettings{m_voiceControls->selectedToken(), TBRate->value(), TBVolume->value(),
+                                    SpeechEvents::All};
+        },
+        m_dialogs, m_platform);
 }
+
+void TFmain::NExportClick() { guarded([this] { m_wavExporter->NExportClick(); }); }
+void TFmain::NExportLineWavClick() { guarded([this] { m_wavExporter->NExportLineWavClick(); }); }
 
 void TFmain::BtnAloudClick()
 {

@@ -9,9 +9,17 @@
 #include <QTextEdit>
 
 Printing::Printing(QTextEdit *editor, Dialogs &dialogs, QObject *parent)
-    : QObject(parent), m_editor(editor), m_dialogs(dialogs),
-      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : QObject(parent), m_editor(editor), m_dialogs(dialogs)
 {
+}
+
+QPrinter *Printing::printer() const
+{
+    // Made on first use: setting up a printer asks the print system for its
+    // printers, which start-up does not need to wait for.
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return m_printer.get();
 }
 
 Printing::~Printing() = default;
@@ -29,10 +37,10 @@ void Printing::printerMessage(const QString &text)
 void Printing::NPrintClick()
 {
     try {
-        if (!m_dialogs.print(dialogParent(), m_printer.get()) || !m_editor)
+        if (!m_dialogs.print(dialogParent(), printer()) || !m_editor)
             return;
         const QTextDocument *document = m_editor->document();
-        printDocument(*document, *m_printer, document->toPlainText());
+        printDocument(*document, *printer(), document->toPlainText());
     } catch (...) {
         printerMessage(QStringLiteral("Printer Error!"));
     }
@@ -41,7 +49,7 @@ void Printing::NPrintClick()
 void Printing::NPrintSetupClick()
 {
     try {
-        m_dialogs.pageSetup(dialogParent(), m_printer.get());
+        m_dialogs.pageSetup(dialogParent(), printer());
     } catch (...) {
         printerMessage(QStringLiteral("Printer Setup Error!"));
     }

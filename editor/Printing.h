@@ -23,7 +23,7 @@ public:
     void NPrintSetupClick();
 
     // The session's printer (tests point it at a PDF file).
-    QPrinter *printer() const { return m_printer.get(); }
+    QPrinter *printer() const;
 
 private:
     QWidget *dialogParent() const;
@@ -31,5 +31,5 @@ private:
 
     QPointer<QTextEdit> m_editor;
     Dialogs &m_dialogs;
-    std::unique_ptr<QPrinter> m_printer;
+    mutable std::unique_ptr<QPrinter> m_printer;
 };

@@ -130,7 +130,9 @@ private:
             return frame(samples, count);
         if (!m_soxr) {
             soxr_error_t err = nullptr;
-            const soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+            soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+            // No dither: the same text must give the same samples.
+            io.flags |= SOXR_NO_DITHER;
             const soxr_quality_spec_t q = soxr_quality_spec(SOXR_MQ, 0);
             m_soxr = soxr_create(sampleRate, SpeechAudio::SampleRate, 1, &err, &io, &q, nullptr);
             if (err || !m_soxr) {
