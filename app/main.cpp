@@ -6,9 +6,16 @@
 #include <QtDialogs.h>
 
 #include <QApplication>
+#include <SynthEngines.h>
+
+#include <thread>
 
 int main(int argc, char *argv[])
 {
+    // The speech engine loads its data while Qt and the window are set up;
+    // the voice list waits for it if it is not done by then.
+    std::thread speechWarmUp([] { SynthEngines::instance().espeakAvailable(); });
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vocarn"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vocarn"));
@@ -24,6 +31,7 @@ int main(int argc, char *argv[])
     auto *Fmain = new TFmain(services);
     auto *FAbout = new TFAbout(platform, QStringLiteral(VOCARN_HOME_PAGE), QStringLiteral(VOCARN_SUPPORT_EMAIL));
     Fmain->setAbout(FAbout);
+    speechWarmUp.join();
     Fmain->show();
 
     const int rc = app.exec();

@@ -106,27 +106,28 @@ int main(int argc, char **argv)
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(c);
 
-    std::vector<double> firstMs, firstMiB;
-    for (int p = 2; p < argc; ++p) {
-        std::vector<double> ms, mib;
-        for (int i = 0; i < runs; ++i) {
+    // Runs alternate between the programs so that a busy moment of the
+    // machine falls on all of them alike.
+    const int programs = argc - 2;
+    std::vector<std::vector<double>> ms(programs), mib(programs);
+    for (int i = 0; i < runs; ++i) {
+        for (int p = 0; p < programs; ++p) {
             Sample s{};
-            if (!runOnce(c, root, argv[p], s)) {
-                std::fprintf(stderr, "%s: no window within 20 s\n", argv[p]);
+            if (!runOnce(c, root, argv[p + 2], s)) {
+                std::fprintf(stderr, "%s: no window within 20 s\n", argv[p + 2]);
                 return 1;
             }
-            ms.push_back(s.ms);
-            mib.push_back(s.kib / 1024.0);
+            ms[p].push_back(s.ms);
+            mib[p].push_back(s.kib / 1024.0);
         }
-        const double m = median(ms), r = median(mib);
-        std::printf("%-40s start-up %7.1f ms (median of %d)  resident %6.1f MiB", argv[p], m, runs, r);
-        if (p == 2) {
-            firstMs = ms;
-            firstMiB = mib;
+    }
+    for (int p = 0; p < programs; ++p) {
+        const double m = median(ms[p]), r = median(mib[p]);
+        std::printf("%-40s start-up %7.1f ms (median of %d)  resident %6.1f MiB", argv[p + 2], m, runs, r);
+        if (p == 0)
             std::printf("  [floor]\n");
-        } else {
-            std::printf("  %.2fx floor time, %.2fx floor memory\n", m / median(firstMs), r / median(firstMiB));
-        }
+        else
+            std::printf("  %.2fx floor time, %.2fx floor memory\n", m / median(ms[0]), r / median(mib[0]));
     }
     xcb_disconnect(c);
     return 0;
