@@ -29,13 +29,15 @@ void TFmain::createDocuments()
     m_documents = std::make_unique<Documents>(RichEdit1, CUrl, m_dialogs, callbacks, this);
     m_converters = std::make_unique<DocumentConverters>(m_documents->editorFile(), m_dialogs,
                                                         ConverterTools::locate(applicationFolder()));
-    // Enter in the address bar, whatever the modifiers.
+    // Enter in the address bar, whatever the modifiers. The combo box takes
+    // the keys first and hands them on to its line edit: watch both.
+    CUrl->installEventFilter(this);
     CUrl->lineEdit()->installEventFilter(this);
 }
 
 bool TFmain::eventFilter(QObject *watched, QEvent *event)
 {
-    if (CUrl && watched == CUrl->lineEdit() && event->type() == QEvent::KeyPress) {
+    if (CUrl && (watched == CUrl || watched == CUrl->lineEdit()) && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             CUrlKeyDown(key->key(), key->modifiers());

@@ -18,7 +18,6 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vocarn"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vocarn"));
     // The main window decides when the program ends, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
 
