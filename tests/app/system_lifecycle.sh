@@ -80,6 +80,20 @@ if [ -n "${PULSE_SERVER:-}" ]; then
   clip=$(rms_of 1.5)
   wait "$copier"
   check "copied text is spoken (rms ${clip:-none})" louder "${clip:-0}" 0.005
+
+  # A copied text cuts a reading short: after it is spoken, all is quiet.
+  xdotool mousemove --window "$win" 300 300 click 1
+  xdotool key ctrl+a
+  xdotool type --delay 2 "This is a long text that goes on and on. It has many sentences. Each one takes a while to say. The reading should last far longer than the test waits. One more sentence here. And another one there. Still reading, still reading, still reading aloud."
+  sleep 2
+  xdotool mousemove --window "$win" 269 60 click 1   # Speak
+  sleep 1
+  printf 'Hi.' | timeout 5 xclip -selection clipboard -loops 1 &
+  copier=$!
+  sleep 3
+  wait "$copier"
+  after=$(rms_of 1.5)
+  check "a copied text cuts the reading short (rms ${after:-none})" louder 0.001 "${after:-1}"
 fi
 
 xdotool windowminimize "$win"
