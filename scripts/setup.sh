@@ -2,7 +2,9 @@
 # Installs the Debian packages that are missing.
 #   scripts/setup.sh          packages to build and run the program
 #   scripts/setup.sh --test   also the packages the tests need
-# Package lists: scripts/packages/*.txt (test.txt only with --test).
+#   scripts/setup.sh --fuzz   also the compilers of the fuzz targets
+# Package lists: scripts/packages/*.txt (test*.txt only with --test,
+# optional-fuzz.txt only with --fuzz).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -10,6 +12,7 @@ lists=()
 for f in "$here"/packages/*.txt; do
   case "$(basename "$f")" in
     test*.txt) [ "${1:-}" = "--test" ] && lists+=("$f") ;;
+    optional-fuzz.txt) [ "${1:-}" = "--fuzz" ] && lists+=("$f") ;;
     *) lists+=("$f") ;;
   esac
 done
