@@ -1,4 +1,5 @@
 #include "RtfReader.h"
+#include "RtfTestHelpers.h"
 
 #include <QFile>
 #include <QProcess>
@@ -12,42 +13,7 @@
 // Reads the RTF that the installed pandoc and LibreOffice write today (the
 // fixtures in tests/data were made by them once). Slow: LibreOffice starts
 // twice.
-namespace {
-
-QString dataFile(const QString &name)
-{
-    return qEnvironmentVariable("VOCARN_SOURCE_DIR") + QStringLiteral("/tests/data/documents/") + name;
-}
-
-QStringList paragraphs(const QTextDocument &doc)
-{
-    QStringList list;
-    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
-        list << b.text();
-    return list;
-}
-
-QTextCharFormat formatOf(const QTextDocument &doc, const QString &word)
-{
-    const QTextCursor found = doc.find(word);
-    if (found.isNull())
-        qFatal("text not found: %s", qPrintable(word));
-    QTextCursor c(const_cast<QTextDocument *>(&doc));
-    c.setPosition(found.selectionStart() + 1);
-    return c.charFormat();
-}
-
-Qt::Alignment alignmentOf(const QTextDocument &doc, const QString &word)
-{
-    return doc.find(word).block().blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-}
-
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-} // namespace
+using namespace rtftest;
 
 class DocumentsRtfToolsTest : public QObject {
     Q_OBJECT
