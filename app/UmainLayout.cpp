@@ -84,7 +84,7 @@ QWidget *TFmain::createToolBar()
     auto *row = new QHBoxLayout(PToolBar);
     row->setContentsMargins(4, 7, 4, 7);
     row->setSpacing(2);
-    struct Spec {
+    struct ButtonDef {
         QToolButton **member;
         const char *name;
         const char *caption;
@@ -92,7 +92,7 @@ QWidget *TFmain::createToolBar()
         const char *icon;
         void (TFmain::*handler)();
     };
-    const Spec buttons[] = {
+    const ButtonDef buttons[] = {
         {&BtnOpen, "BtnOpen", "Open", QStringLiteral("打开"), "open", &TFmain::BtnOpenClick},
         {&BtnPaste, "BtnPaste", "Paste", QStringLiteral("Paste"), "paste", &TFmain::BtnPasteClick},
         {&BtnExport, "BtnExport", "Export", QStringLiteral("Export Wav"), "export", &TFmain::NExportClick},
@@ -102,7 +102,7 @@ QWidget *TFmain::createToolBar()
         {&BtnHelp, "BtnHelp", "Help", QStringLiteral("帮助"), "help", &TFmain::NHelpClick},
         {&BtnAbout, "BtnAbout", "About", QStringLiteral("关于"), "about", &TFmain::NAboutClick},
     };
-    for (const Spec &s : buttons) {
+    for (const ButtonDef &s : buttons) {
         auto *b = named(new QToolButton(PToolBar), s.name);
         b->setText(QString::fromLatin1(s.caption));
         b->setToolTip(s.hint);
