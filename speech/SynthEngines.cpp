@@ -169,9 +169,9 @@ VoiceList SynthEngines::voices(const QString &localeName)
         // The engine ranks its voices for a language; take its first.
         const EspeakEntry *best = nullptr;
         for (QByteArray lang = wanted; !best && !lang.isEmpty();) {
-            espeak_VOICE spec{};
-            spec.languages = lang.constData();
-            const espeak_VOICE **ranked = espeak_ListVoices(&spec);
+            espeak_VOICE byLanguage{};
+            byLanguage.languages = lang.constData();
+            const espeak_VOICE **ranked = espeak_ListVoices(&byLanguage);
             for (int i = 0; ranked && ranked[i] && !best; ++i) {
                 for (const auto &e : g_espeak)
                     if (e.identifier == ranked[i]->identifier) {

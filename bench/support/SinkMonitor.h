@@ -25,12 +25,12 @@ class Monitor {
 public:
     bool start()
     {
-        pa_sample_spec spec{PA_SAMPLE_S16NE, Rate, 1};
+        pa_sample_spec format{PA_SAMPLE_S16NE, Rate, 1};
         pa_buffer_attr attr{};
         attr.maxlength = uint32_t(-1);
         attr.fragsize = 2 * Rate / 1000 * 2;
         int err = 0;
-        m_pa = pa_simple_new(nullptr, "vocarn-bench", PA_STREAM_RECORD, "vocarn_null.monitor", "monitor", &spec,
+        m_pa = pa_simple_new(nullptr, "vocarn-bench", PA_STREAM_RECORD, "vocarn_null.monitor", "monitor", &format,
                              nullptr, &attr, &err);
         if (!m_pa)
             return false;

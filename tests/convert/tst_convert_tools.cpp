@@ -54,8 +54,8 @@ private slots:
     void runToolOutcomes_data();
     void runToolOutcomes();
     void runToolTimeoutKillsTheGroup();
-    void wordWithoutConverterShowsMessage();
-    void wordStuckConverterShowsMessage();
+    void wordRefusedShowsMessage_data();
+    void wordRefusedShowsMessage();
     void wordCatdocFailureShowsMessage();
     void pdfWithoutTool();
     void pdfUnreadable_data();
@@ -162,30 +162,23 @@ void ConvertToolsTest::runToolTimeoutKillsTheGroup()
     QTRY_VERIFY_WITH_TIMEOUT(processGone(child), 5000);
 }
 
-void ConvertToolsTest::wordWithoutConverterShowsMessage()
+void ConvertToolsTest::wordRefusedShowsMessage_data()
 {
-    QTextEdit editor;
-    editor.setPlainText(QStringLiteral("before"));
-    EditorFile file(&editor);
-    ScriptedDialogs dialogs;
-    const QString doc = path(QStringLiteral("a.doc"));
-    writeFile(doc, "whatever");
-    DocumentConverters converters(file, dialogs, ConverterTools{}, m_dir->path());
-    converters.LoadWordDocument(doc);
-    QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages.first().text, notInstalled);
-    QCOMPARE(editor.toPlainText(), QStringLiteral("before"));
-    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QTest::addColumn<bool>("stuck");
+    QTest::newRow("no converter") << false;
+    QTest::newRow("converter that never ends") << true;
 }
 
-void ConvertToolsTest::wordStuckConverterShowsMessage()
+void ConvertToolsTest::wordRefusedShowsMessage()
 {
+    QFETCH(bool, stuck);
     QTextEdit editor;
     editor.setPlainText(QStringLiteral("before"));
     EditorFile file(&editor);
     ScriptedDialogs dialogs;
     ConverterTools tools;
-    tools.soffice = script(path(QStringLiteral("soffice")), "sleep 60\n");
+    if (stuck)
+        tools.soffice = script(path(QStringLiteral("soffice")), "sleep 60\n");
     const QString doc = path(QStringLiteral("a.doc"));
     writeFile(doc, "whatever");
     DocumentConverters converters(file, dialogs, tools, m_dir->path());
