@@ -153,6 +153,10 @@ void TFmain::TntFormDestroy()
         }
         step(QStringLiteral("writeSettings"));
         writeSettings();
+    });
+    // The history is the user's too: it is written even when set.ini could
+    // not be, and its own failure is reported on its own.
+    guarded([this] {
         step(QStringLiteral("writeHistory"));
         saveHistory();
         step(QStringLiteral("hideTray"));

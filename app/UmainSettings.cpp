@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QProgressBar>
 #include <QSlider>
@@ -20,7 +21,9 @@ void TFmain::readSettings()
 {
     // "LanguageName" is read with the locale's language as its default and
     // nothing is applied from it.
-    m_stored = readStartupSettings(settingsFilePath(), languageNameForId(m_platform.languageId()));
+    const QString path = settingsFilePath();
+    removeLeftoverTemporaries(QFileInfo(path).path());
+    m_stored = readStartupSettings(path, languageNameForId(m_platform.languageId()));
 }
 
 void TFmain::applyBars()

@@ -1,5 +1,6 @@
 #include "EditorFile.h"
 
+#include "FileAccess.h"
 #include "RtfReader.h"
 #include "RtfTokenizer.h"
 #include "RtfWriter.h"
@@ -7,27 +8,17 @@
 #include "VocarnError.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
-
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
 QString fullPath(const QString &fileName)
 {
     return QFileInfo(fileName).absoluteFilePath();
-}
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString cleanLine(QString line)
@@ -41,19 +32,16 @@ QString cleanLine(QString line)
 
 void EditorFile::LoadFromFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (QFileInfo(fileName).isDir()) {
-        throw VocarnError(QStringLiteral("Cannot open file \"%1\". %2")
-                              .arg(fullPath(fileName), systemReason(EISDIR)));
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw VocarnError(QStringLiteral("Cannot open file \"%1\". %2")
-                              .arg(fullPath(fileName), file.errorString()));
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // Only regular files, opened without blocking, and no larger than the
+    // bound: a pipe, a device or a huge sparse file named .txt can neither
+    // freeze the window nor fill the memory.
+    const FileCheck read = readRegularFile(fileName, maxDocumentBytes);
+    if (read.status == FileCheck::ReadFailed)
         throw VocarnError(QStringLiteral("Failed to Load Stream"));
-    loadBytes(bytes);
+    if (!read.ok()) {
+        throw VocarnError(QStringLiteral("Cannot open file \"%1\". %2").arg(fullPath(fileName), read.reason()));
+    }
+    loadBytes(read.bytes);
 }
 
 void EditorFile::loadBytes(const QByteArray &bytes)
@@ -98,20 +86,11 @@ QByteArray EditorFile::saveBytes() const
 void EditorFile::SaveToFile(const QString &fileName)
 {
     const QByteArray bytes = saveBytes();
-    QSaveFile file(fileName);
-    file.setDirectWriteFallback(true);
-    if (QFileInfo(fileName).isDir()) {
+    // Every write is checked; only a complete file replaces the old one.
+    if (const int error = writeFileAtomically(fileName, bytes, true)) {
         throw VocarnError(QStringLiteral("Cannot create file \"%1\". %2")
-                              .arg(fullPath(fileName), systemReason(EISDIR)));
+                              .arg(fullPath(fileName), systemErrorText(error)));
     }
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        const int error = errno;
-        throw VocarnError(QStringLiteral("Cannot create file \"%1\". %2")
-                              .arg(fullPath(fileName), error ? systemReason(error) : file.errorString()));
-    }
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw VocarnError(QStringLiteral("Failed to Save Stream"));
 }
 
 QStringList displayedLines(const QTextEdit *editor)

@@ -1,17 +1,14 @@
 #include "HistoryList.h"
 
+#include "FileAccess.h"
 #include "HistoryRules.h"
 #include "VocarnError.h"
 
 #include <QComboBox>
 #include <QCompleter>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -82,17 +79,16 @@ QString HistoryList::historyFile(const QString &dataFolder)
 void HistoryList::LoadHistory(const QString &dataFolder)
 {
     const QString name = historyFile(dataFolder);
-    if (!QFileInfo(name).isFile())
+    if (!QFileInfo::exists(name))
         return;
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw VocarnError(QStringLiteral("Cannot open file \"%1\". %2")
-                              .arg(QFileInfo(name).absoluteFilePath(), file.errorString()));
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const FileCheck read = readRegularFile(name, maxDocumentBytes);
+    if (read.status == FileCheck::ReadFailed)
         throw VocarnError(QStringLiteral("Failed to Load Stream"));
-    setEntries(decodeHistoryFile(bytes));
+    if (!read.ok()) {
+        throw VocarnError(QStringLiteral("Cannot open file \"%1\". %2")
+                              .arg(QFileInfo(name).absoluteFilePath(), read.reason()));
+    }
+    setEntries(decodeHistoryFile(read.bytes));
 }
 
 void HistoryList::SaveHistory(const QString &dataFolder)
@@ -102,14 +98,8 @@ void HistoryList::SaveHistory(const QString &dataFolder)
         return;
     const QString name = historyFile(dataFolder);
     const QByteArray bytes = encodeHistoryFile(historyEntriesToSave(list));
-    QSaveFile file(name);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        const int error = errno;
+    if (const int error = writeFileAtomically(name, bytes)) {
         throw VocarnError(QStringLiteral("Cannot create file \"%1\". %2")
-                              .arg(QFileInfo(name).absoluteFilePath(),
-                                   error ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString()));
+                              .arg(QFileInfo(name).absoluteFilePath(), systemErrorText(error)));
     }
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw VocarnError(QStringLiteral("Failed to Save Stream"));
 }

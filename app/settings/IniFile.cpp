@@ -1,15 +1,12 @@
 #include "IniFile.h"
 
+#include "FileAccess.h"
 #include "VocarnError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <limits>
 
@@ -117,16 +114,6 @@ QString oneLine(QString text)
     throw VocarnError(QStringLiteral("Unable to write to %1").arg(QDir::toNativeSeparators(path)));
 }
 
-void syncFolderOf(const QString &path)
-{
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 } // namespace
 
 std::optional<qint32> parseIniInteger(QStringView text)
@@ -174,24 +161,17 @@ std::optional<qint32> parseIniInteger(QStringView text)
 IniFile::IniFile(const QString &path)
     : m_path(path)
 {
-    QFileInfo info(path);
-    if (!info.exists())
+    if (!QFileInfo::exists(path))
         return;  // a missing file is an empty one; the first save creates it
-    if (!info.isFile()) {
-        m_loadFailed = true;  // a folder, a pipe, a device: never read nor replace it
-        return;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A folder, a pipe, a device, a file that cannot be read: never read
+    // nor replace it. The check opens without blocking, so a pipe of that
+    // name cannot hold start-up.
+    const FileCheck read = readRegularFile(path, maxDocumentBytes);
+    if (!read.ok()) {
         m_loadFailed = true;
         return;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        m_loadFailed = true;
-        return;
-    }
-    parse(bytes);
+    parse(read.bytes);
 }
 
 IniFile IniFile::fromBytes(const QByteArray &bytes, const QString &path)
@@ -347,16 +327,6 @@ void IniFile::save() const
 {
     if (m_path.isEmpty() || m_loadFailed)
         throwWriteError(m_path);
-    const QByteArray bytes = toBytes();
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (writeFileAtomically(m_path, toBytes()) != 0)
         throwWriteError(m_path);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        throwWriteError(m_path);
-    }
-    if (!file.commit())
-        throwWriteError(m_path);
-    // Make the rename itself durable.
-    syncFolderOf(m_path);
 }

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "FileAccess.h"
 #include "GetPath.h"
 #include "IniFile.h"
 
@@ -54,6 +55,11 @@ QString yesNoText(bool value)
 QString settingsFilePath()
 {
     return DataFolder() + QStringLiteral("set.ini");
+}
+
+void removeLeftoverTemporaries(const QString &dataFolder)
+{
+    removeStaleTemporaries(dataFolder, {QStringLiteral("set.ini"), QStringLiteral("files.ini")});
 }
 
 StoredSettings readStartupSettings(const QString &iniPath, const QString &languageNameDefault)

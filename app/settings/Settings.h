@@ -51,6 +51,10 @@ struct StoredSettings {
 // Throws VocarnIoError when the data folder cannot be made.
 QString settingsFilePath();
 
+// Removes the temporary files ("set.ini.XXXXXX", "files.ini.XXXXXX") that a
+// kill in the middle of writing set.ini or files.ini left in the data folder.
+void removeLeftoverTemporaries(const QString &dataFolder);
+
 // Reads every key in start-up order ("LanguageName" between "Volume" and
 // "Font"). A missing or unreadable file, or any malformed value, yields the
 // defaults. Never throws.
