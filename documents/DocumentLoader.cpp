@@ -2,10 +2,30 @@
 
 #include "Dialogs.h"
 #include "EditorFile.h"
+#include "FileAccess.h"
 #include "FileNames.h"
 #include "HistoryList.h"
+#include "VocarnError.h"
+
+#include <QFileInfo>
 
 #include <QTextEdit>
+
+namespace {
+
+// A pipe, a device or a folder named like a page is never handed on: the
+// page reader would wait on it. A missing file goes on, and the browser
+// shows its own error page.
+void refuseSpecialFile(const QString &fileName)
+{
+    const FileCheck check = checkRegularFile(fileName);
+    if (check.status == FileCheck::NotRegular) {
+        throw VocarnError(QStringLiteral("Cannot open file \"%1\". %2")
+                              .arg(QFileInfo(fileName).absoluteFilePath(), check.reason()));
+    }
+}
+
+} // namespace
 
 DocumentLoader::DocumentLoader(QTextEdit *editor, EditorFile &file, HistoryList &history, Dialogs &dialogs,
                                DocumentCallbacks callbacks, QWidget *dialogParent)
@@ -22,6 +42,7 @@ void DocumentLoader::OpenDocument(const QString &fileName)
         m_file.LoadFromFile(fileName);
         break;
     case DocumentKind::Web:
+        refuseSpecialFile(fileName);
         if (m_callbacks.navigate)
             m_callbacks.navigate(fileName);
         break;

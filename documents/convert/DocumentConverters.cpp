@@ -2,6 +2,7 @@
 
 #include "Dialogs.h"
 #include "EditorFile.h"
+#include "FileAccess.h"
 #include "ToolRun.h"
 #include "VocarnError.h"
 
@@ -9,9 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QCursor>
+#include <QEventLoop>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <functional>
 
 namespace {
 
@@ -40,6 +45,70 @@ QString absolute(const QString &fileName)
 {
     // A whole path can never be taken for an option of the tool.
     return QFileInfo(fileName).absoluteFilePath();
+}
+
+QString cannotOpen(const QString &fileName, const QString &reason)
+{
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(absolute(fileName), reason);
+}
+
+QString cannotConvert(const QString &fileName, const QString &reason)
+{
+    return QStringLiteral("Cannot convert file \"%1\". %2").arg(absolute(fileName), reason);
+}
+
+// Esc anywhere in the application stops the running converter.
+class EscapeWatch : public QObject {
+public:
+    explicit EscapeWatch(std::function<void()> onEscape) : m_onEscape(std::move(onEscape))
+    {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~EscapeWatch() override
+    {
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+            m_onEscape();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onEscape;
+};
+
+// The start of a file, for telling a PDF from something else.
+QByteArray fileHead(const QString &fileName, qint64 bytes)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(bytes);
+}
+
+// The last line pdftotext wrote to standard error, without its "Syntax
+// Error: " style prefix.
+QString lastToolMessage(const QString &errorsFile)
+{
+    const QStringList lines = QString::fromUtf8(fileHead(errorsFile, 65536)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        QString line = it->trimmed();
+        if (line.isEmpty())
+            continue;
+        const qsizetype colon = line.indexOf(QStringLiteral(": "));
+        if (colon > 0 && colon < 30)
+            line = line.mid(colon + 2);
+        return line.left(200);
+    }
+    return {};
 }
 
 } // namespace
@@ -71,7 +140,49 @@ QString DocumentConverters::privateFolder()
     return m_temp->path();
 }
 
-bool DocumentConverters::convertWord(const QString &document, const QString &output)
+QString DocumentConverters::busyMessage()
+{
+    return QStringLiteral("Another document is being converted. Please wait, or press Esc to stop it.");
+}
+
+QString DocumentConverters::timeoutReason() const
+{
+    return QStringLiteral("The conversion took longer than %1 seconds and was stopped.")
+        .arg((m_timeoutMs + 999) / 1000);
+}
+
+void DocumentConverters::cancel()
+{
+    if (m_runner)
+        m_runner->cancel();
+}
+
+ToolRun DocumentConverters::run(const QString &program, const QStringList &arguments, const QString &stdoutFile,
+                                const QString &stderrFile)
+{
+    ToolRunner runner;
+    ToolRun result;
+    bool done = false;
+    QEventLoop loop;
+    QObject::connect(&runner, &ToolRunner::finished, &loop, [&](const ToolRun &r) {
+        result = r;
+        done = true;
+        loop.quit();
+    });
+    m_runner = &runner;
+    {
+        EscapeWatch escape([&runner] { runner.cancel(); });
+        runner.start(program, arguments, m_timeoutMs, stdoutFile, stderrFile);
+        if (!done)
+            loop.exec();
+        if (!done)
+            runner.cancel();  // the application is quitting
+    }
+    m_runner = nullptr;
+    return result;
+}
+
+QString DocumentConverters::convertWord(const QString &document, const QString &output, bool &cancelled)
 {
     const QString folder = privateFolder();
     QFile::remove(output);
@@ -83,53 +194,94 @@ bool DocumentConverters::convertWord(const QString &document, const QString &out
         QDir().mkpath(outDir);
         const QString profile = QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("profile")))
                                     .toString(QUrl::FullyEncoded);
-        const ToolRun run = runTool(m_tools.soffice,
-                                    {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                                     QStringLiteral("--nologo"), QStringLiteral("--nolockcheck"),
-                                     QStringLiteral("-env:UserInstallation=") + profile,
-                                     QStringLiteral("--convert-to"),
-                                     QStringLiteral("txt:Text (encoded):UTF8"),
-                                     QStringLiteral("--outdir"), outDir, absolute(document)},
-                                    m_timeoutMs);
+        const ToolRun ran = run(m_tools.soffice,
+                                {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                 QStringLiteral("--nologo"), QStringLiteral("--nolockcheck"),
+                                 QStringLiteral("-env:UserInstallation=") + profile,
+                                 QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
+                                 QStringLiteral("--outdir"), outDir, absolute(document)});
         const QFileInfoList made = QDir(outDir).entryInfoList(QDir::Files);
-        bool ok = false;
-        if (run.outcome == ToolRun::Finished && made.size() == 1)
-            ok = QFile::rename(made.first().absoluteFilePath(), output);
+        QString failure;
+        if (ran.outcome == ToolRun::Cancelled)
+            cancelled = true;
+        else if (ran.outcome == ToolRun::TimedOut)
+            failure = timeoutReason();
+        else if (ran.outcome == ToolRun::FailedToStart)
+            failure = QStringLiteral("LibreOffice could not be started.");
+        else if (ran.outcome == ToolRun::Crashed)
+            failure = QStringLiteral("LibreOffice stopped unexpectedly.");
+        else if (made.size() != 1)
+            failure = QStringLiteral("LibreOffice could not read it as a Word document.");
+        else if (!QFile::rename(made.first().absoluteFilePath(), output))
+            failure = QStringLiteral("The converted text could not be moved to %1.").arg(output);
         QDir(outDir).removeRecursively();
-        return ok;
+        return failure;
     }
-    if (!m_tools.catdoc.isEmpty()) {
-        const ToolRun run = runTool(m_tools.catdoc,
-                                    {QStringLiteral("-d"), QStringLiteral("utf-8"),
-                                     QStringLiteral("-w"), absolute(document)},
-                                    m_timeoutMs, output);
-        if (run.succeeded() && QFileInfo::exists(output))
-            return true;
-        QFile::remove(output);
-        return false;
+    const ToolRun ran = run(m_tools.catdoc,
+                            {QStringLiteral("-d"), QStringLiteral("utf-8"), QStringLiteral("-w"), absolute(document)},
+                            output);
+    if (ran.succeeded() && QFileInfo::exists(output))
+        return {};
+    QFile::remove(output);
+    switch (ran.outcome) {
+    case ToolRun::Cancelled:
+        cancelled = true;
+        return {};
+    case ToolRun::TimedOut:
+        return timeoutReason();
+    case ToolRun::FailedToStart:
+        return QStringLiteral("catdoc could not be started.");
+    case ToolRun::Crashed:
+        return QStringLiteral("catdoc stopped unexpectedly.");
+    case ToolRun::Finished:
+        break;
     }
-    return false;
+    return QStringLiteral("catdoc could not read it as a Word document.");
 }
 
 void DocumentConverters::LoadWordDocument(const QString &fileName)
 {
+    if (isBusy()) {
+        m_dialogs.message(busyMessage(), QStringLiteral("Vocarn"));
+        return;
+    }
+    QString failure;
+    // A pipe or a device named .doc never reaches a converter.
+    const FileCheck check = checkRegularFile(fileName);
+    if (!check.ok())
+        failure = cannotOpen(fileName, check.reason());
+    else if (m_tools.soffice.isEmpty() && m_tools.catdoc.isEmpty())
+        failure = QStringLiteral("Not Install Word!Please Install Word.");
+    if (!failure.isEmpty()) {
+        m_dialogs.message(failure, QStringLiteral("Vocarn"));
+        return;
+    }
+
     BusyCursor busy;
     QString output;
-    bool loaded = false;
     try {
         output = QDir(privateFolder()).filePath(QStringLiteral("tempdoc.txt"));
-        if (convertWord(fileName, output)) {
-            m_file.LoadFromFile(output);
-            loaded = true;
+        bool cancelled = false;
+        const QString reason = convertWord(fileName, output, cancelled);
+        if (!reason.isEmpty()) {
+            failure = cannotConvert(fileName, reason);
+        } else if (!cancelled) {
+            const FileCheck text = readRegularFile(output, maxDocumentBytes);
+            if (text.ok())
+                m_file.loadBytes(text.bytes);
+            else
+                failure = cannotConvert(fileName, text.reason());
         }
-    } catch (const std::exception &) {
-        loaded = false;
+    } catch (const VocarnError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = cannotConvert(fileName, QString::fromLocal8Bit(e.what()));
     }
     if (!output.isEmpty())
         QFile::remove(output);
-    if (!loaded) {
+    if (!failure.isEmpty()) {
         busy.restore();
-        m_dialogs.message(QStringLiteral("Not Install Word!Please Install Word."), QStringLiteral("Vocarn"));
+        m_dialogs.message(failure, QStringLiteral("Vocarn"));
     }
 }
 
@@ -137,18 +289,55 @@ void DocumentConverters::LoadPdfDocument(const QString &fileName)
 {
     if (m_tools.pdftotext.isEmpty() || !QFileInfo(m_tools.pdftotext).isExecutable())
         return;
+    if (isBusy())
+        throw VocarnError(busyMessage());
+    // A pipe or a device named .pdf never reaches pdftotext.
+    const FileCheck check = checkRegularFile(fileName);
+    if (!check.ok())
+        throw VocarnError(cannotOpen(fileName, check.reason()));
+
     BusyCursor busy;
-    const QString output = QDir(privateFolder()).filePath(QStringLiteral("temppdf.txt"));
+    const QString folder = privateFolder();
+    const QString output = QDir(folder).filePath(QStringLiteral("temppdf.txt"));
+    const QString errors = QDir(folder).filePath(QStringLiteral("temppdf.err"));
     QFile::remove(output);
-    const ToolRun run = runTool(m_tools.pdftotext, {QStringLiteral("-q"), absolute(fileName), output},
-                                m_timeoutMs);
-    if (!run.succeeded())
-        QFile::remove(output);   // a partial text is no text
-    try {
-        m_file.LoadFromFile(output);
-    } catch (...) {
+    // Without -q, so that pdftotext says why it fails.
+    const ToolRun ran = run(m_tools.pdftotext, {absolute(fileName), output}, {}, errors);
+    const QString toolMessage = lastToolMessage(errors);
+    QFile::remove(errors);
+    if (ran.outcome == ToolRun::Cancelled) {
         QFile::remove(output);
-        throw;
+        return;
     }
+    QString reason;
+    if (!ran.succeeded()) {
+        QFile::remove(output);   // a partial text is no text
+        if (ran.outcome == ToolRun::TimedOut)
+            reason = timeoutReason();
+        else if (ran.outcome == ToolRun::FailedToStart)
+            reason = QStringLiteral("pdftotext could not be started.");
+        else if (ran.outcome == ToolRun::Crashed)
+            reason = QStringLiteral("pdftotext stopped unexpectedly.");
+        else if (ran.exitCode == 3)
+            reason = QStringLiteral("Copying of text from this document is not allowed.");
+        else if (toolMessage.contains(QLatin1String("password"), Qt::CaseInsensitive)
+                 || toolMessage.contains(QLatin1String("encrypt"), Qt::CaseInsensitive))
+            reason = QStringLiteral("The PDF is encrypted and needs a password.");
+        else if (!fileHead(fileName, 1024).contains("%PDF-"))
+            reason = QStringLiteral("It is not a PDF file.");
+        else if (!toolMessage.isEmpty())
+            reason = QStringLiteral("The PDF is damaged (pdftotext: %1).").arg(toolMessage);
+        else
+            reason = QStringLiteral("The PDF is damaged or cannot be read (pdftotext ended with code %1).")
+                         .arg(ran.exitCode);
+        throw VocarnError(cannotOpen(fileName, reason));
+    }
+    const FileCheck text = readRegularFile(output, maxDocumentBytes);
     QFile::remove(output);
+    if (!text.ok()) {
+        throw VocarnError(cannotOpen(fileName, text.status == FileCheck::OpenFailed
+                                                   ? QStringLiteral("pdftotext wrote no text.")
+                                                   : text.reason()));
+    }
+    m_file.loadBytes(text.bytes);
 }
