@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTimer>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -63,6 +64,9 @@ private slots:
     void pdfStuckTool();
     void pdfToolWritesPartialTextThenFails();
     void privateFolderIsPrivate();
+    void conversionKeepsTheEventLoopAndEscStopsIt();
+    void specialFilesNeverReachAConverter_data();
+    void specialFilesNeverReachAConverter();
     void routedThroughOpenDocument();
 
 private:
@@ -164,23 +168,35 @@ void ConvertToolsTest::runToolTimeoutKillsTheGroup()
 
 void ConvertToolsTest::wordRefusedShowsMessage_data()
 {
-    QTest::addColumn<bool>("stuck");
-    QTest::newRow("no converter") << false;
-    QTest::newRow("converter that never ends") << true;
+    // Each failure names the user's file and says why; only a machine
+    // without any converter gets the old message.
+    QTest::addColumn<QString>("converter");   // soffice stand-in body, empty: none
+    QTest::addColumn<bool>("docExists");
+    QTest::addColumn<QString>("message");      // %1: the .doc's full path
+    QTest::newRow("no converter") << QString() << true << notInstalled;
+    QTest::newRow("converter that never ends") << "sleep 60\n" << true
+        << "Cannot convert file \"%1\". The conversion took longer than 1 seconds and was stopped.";
+    QTest::newRow("converter makes nothing") << "exit 0\n" << true
+        << "Cannot convert file \"%1\". LibreOffice could not read it as a Word document.";
+    QTest::newRow("missing file") << "exit 0\n" << false
+        << "Cannot open file \"%1\". No such file or directory";
 }
 
 void ConvertToolsTest::wordRefusedShowsMessage()
 {
-    QFETCH(bool, stuck);
+    QFETCH(QString, converter);
+    QFETCH(bool, docExists);
+    QFETCH(QString, message);
     QTextEdit editor;
     editor.setPlainText(QStringLiteral("before"));
     EditorFile file(&editor);
     ScriptedDialogs dialogs;
     ConverterTools tools;
-    if (stuck)
-        tools.soffice = script(path(QStringLiteral("soffice")), "sleep 60\n");
+    if (!converter.isEmpty())
+        tools.soffice = script(path(QStringLiteral("soffice")), converter.toUtf8());
     const QString doc = path(QStringLiteral("a.doc"));
-    writeFile(doc, "whatever");
+    if (docExists)
+        writeFile(doc, "whatever");
     DocumentConverters converters(file, dialogs, tools, m_dir->path());
     converters.setTimeout(1000);
     QElapsedTimer t;
@@ -188,7 +204,7 @@ void ConvertToolsTest::wordRefusedShowsMessage()
     converters.LoadWordDocument(doc);
     QVERIFY(t.elapsed() < 15000);
     QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages.first().text, notInstalled);
+    QCOMPARE(dialogs.messages.first().text, message.contains(QLatin1String("%1")) ? message.arg(doc) : message);
     QCOMPARE(editor.toPlainText(), QStringLiteral("before"));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
@@ -234,19 +250,22 @@ void ConvertToolsTest::pdfWithoutTool()
 
 void ConvertToolsTest::pdfUnreadable_data()
 {
+    // pdftotext's reason, under the name of the PDF the user chose.
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
     QByteArray truncated = encryptedPdf();
     truncated.replace("/Encrypt 5 0 R ", "");
     truncated.truncate(truncated.size() / 3);
-    QTest::newRow("encrypted") << encryptedPdf();
-    QTest::newRow("truncated") << truncated;
-    QTest::newRow("random bytes") << randomBytes(4096);
-    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("encrypted") << encryptedPdf() << "The PDF is encrypted and needs a password.";
+    QTest::newRow("truncated") << truncated << "The PDF is damaged";
+    QTest::newRow("random bytes") << randomBytes(4096) << "It is not a PDF file.";
+    QTest::newRow("empty") << QByteArray() << "It is not a PDF file.";
 }
 
 void ConvertToolsTest::pdfUnreadable()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
@@ -265,11 +284,10 @@ void ConvertToolsTest::pdfUnreadable()
     } catch (const VocarnError &e) {
         error = e.message();
     }
-    const QString temp = QDir(converters.tempFolder()).filePath(QStringLiteral("temppdf.txt"));
-    QVERIFY2(error.startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(temp)), qPrintable(error));
-    QVERIFY(error.size() > QStringLiteral("Cannot open file \"%1\". ").arg(temp).size());
+    QVERIFY2(error.startsWith(QStringLiteral("Cannot open file \"%1\". %2").arg(pdf, reason)), qPrintable(error));
+    QVERIFY(!error.contains(QLatin1String("temppdf")));
     QCOMPARE(editor.toPlainText(), QStringLiteral("before"));
-    QVERIFY(!QFile::exists(temp));
+    QVERIFY(QDir(converters.tempFolder()).entryList(QDir::Files).isEmpty());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -280,10 +298,18 @@ void ConvertToolsTest::pdfStuckTool()
     EditorFile file(&editor);
     ScriptedDialogs dialogs;
     ConverterTools tools;
-    tools.pdftotext = script(path(QStringLiteral("pdftotext")), "echo partial > \"$3\"\nsleep 60\n");
+    tools.pdftotext = script(path(QStringLiteral("pdftotext")), "echo partial > \"$2\"\nsleep 60\n");
     DocumentConverters converters(file, dialogs, tools, m_dir->path());
     converters.setTimeout(1000);
-    QVERIFY_THROWS_EXCEPTION(VocarnError, converters.LoadPdfDocument(path(QStringLiteral("a.pdf"))));
+    writeFile(path(QStringLiteral("a.pdf")), "%PDF-1.4\n");
+    QString error;
+    try {
+        converters.LoadPdfDocument(path(QStringLiteral("a.pdf")));
+    } catch (const VocarnError &e) {
+        error = e.message();
+    }
+    QCOMPARE(error, QStringLiteral("Cannot open file \"%1\". The conversion took longer than 1 seconds and was stopped.")
+                        .arg(path(QStringLiteral("a.pdf"))));
     QCOMPARE(editor.toPlainText(), QStringLiteral("before"));
     QVERIFY(QDir(converters.tempFolder()).entryList(QDir::Files).isEmpty());
 }
@@ -295,11 +321,11 @@ void ConvertToolsTest::pdfToolWritesPartialTextThenFails()
     EditorFile file(&editor);
     ScriptedDialogs dialogs;
     ConverterTools tools;
-    // Checks its arguments as pdftotext gets them: -q, the whole pdf path,
-    // the output file.
+    // Checks its arguments as pdftotext gets them: the whole pdf path, the
+    // output file.
     tools.pdftotext = script(path(QStringLiteral("pdftotext")),
-                             "[ \"$1\" = -q ] || exit 9\n[ -f \"$2\" ] || exit 8\n"
-                             "printf 'text of %s' \"$2\" > \"$3\"\n[ \"$2\" != \"${2%fail.pdf}\" ] && exit 1\nexit 0\n");
+                             "[ $# = 2 ] || exit 9\n[ -f \"$1\" ] || exit 8\n"
+                             "printf 'text of %s' \"$1\" > \"$2\"\n[ \"$1\" != \"${1%fail.pdf}\" ] && exit 1\nexit 0\n");
     writeFile(path(QStringLiteral("my docs/ok.pdf")), "x");
     writeFile(path(QStringLiteral("my docs/fail.pdf")), "x");
     DocumentConverters converters(file, dialogs, tools, m_dir->path());
@@ -315,12 +341,13 @@ void ConvertToolsTest::privateFolderIsPrivate()
     EditorFile file(&editor);
     ScriptedDialogs dialogs;
     ConverterTools tools;
-    tools.pdftotext = script(path(QStringLiteral("pdftotext")), "printf 'x' > \"$3\"\n");
+    tools.pdftotext = script(path(QStringLiteral("pdftotext")), "printf 'x' > \"$2\"\n");
     QString folder;
     {
         DocumentConverters converters(file, dialogs, tools, path(QStringLiteral("base with blanks")));
         QVERIFY(converters.tempFolder().isEmpty());
         QDir().mkpath(path(QStringLiteral("base with blanks")));
+        writeFile(path(QStringLiteral("a.pdf")), "x");
         converters.LoadPdfDocument(path(QStringLiteral("a.pdf")));
         folder = converters.tempFolder();
         QVERIFY(folder.startsWith(path(QStringLiteral("base with blanks/"))));
@@ -333,6 +360,114 @@ void ConvertToolsTest::privateFolderIsPrivate()
         QCOMPARE(converters.tempFolder(), folder);
     }
     QVERIFY(!QFileInfo::exists(folder));
+}
+
+void ConvertToolsTest::conversionKeepsTheEventLoopAndEscStopsIt()
+{
+    // A converter that hands its work to a child and never ends. While it
+    // runs, timers fire, a second request gets a short message, and Esc
+    // stops it with its whole process group.
+    QTextEdit editor;
+    editor.setPlainText(QStringLiteral("before"));
+    EditorFile file(&editor);
+    ScriptedDialogs dialogs;
+    ConverterTools tools;
+    const QString pidFile = path(QStringLiteral("child.pid"));
+    tools.soffice = script(path(QStringLiteral("soffice")),
+                           "sleep 60 &\necho $! > '" + pidFile.toUtf8() + "'\nwait\n");
+    const QString doc = path(QStringLiteral("a.doc"));
+    writeFile(doc, "x");
+    DocumentConverters converters(file, dialogs, tools, m_dir->path());
+
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    bool busyDuringRun = false;
+    bool cursorDuringRun = false;
+    QTimer::singleShot(500, [&] {
+        busyDuringRun = converters.isBusy();
+        cursorDuringRun = QGuiApplication::overrideCursor() != nullptr;
+        converters.LoadWordDocument(doc);   // a second request meanwhile
+        QTest::keyClick(&editor, Qt::Key_Escape);
+    });
+    QElapsedTimer t;
+    t.start();
+    converters.LoadWordDocument(doc);
+    QVERIFY(t.elapsed() < 10000);
+    QVERIFY(busyDuringRun);
+    QVERIFY(cursorDuringRun);
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages.first().text, DocumentConverters::busyMessage());
+    QCOMPARE(editor.toPlainText(), QStringLiteral("before"));
+    QVERIFY(!converters.isBusy());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QFile f(pidFile);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const qint64 child = f.readAll().trimmed().toLongLong();
+    QVERIFY(child > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(processGone(child), 5000);
+
+    // The same for a PDF: cancelled quietly, the editor as it was.
+    tools.pdftotext = script(path(QStringLiteral("pdftotext")), "sleep 60\n");
+    DocumentConverters pdfs(file, dialogs, tools, m_dir->path());
+    QTimer::singleShot(300, [&] { QTest::keyClick(&editor, Qt::Key_Escape); });
+    t.restart();
+    pdfs.LoadPdfDocument(doc);
+    QVERIFY(t.elapsed() < 10000);
+    QCOMPARE(editor.toPlainText(), QStringLiteral("before"));
+}
+
+void ConvertToolsTest::specialFilesNeverReachAConverter_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");   // how the file is made
+    QTest::addColumn<QString>("what");
+    QTest::newRow("fifo .pdf") << "x.pdf" << "fifo" << "a named pipe (FIFO)";
+    QTest::newRow("fifo .doc") << "x.doc" << "fifo" << "a named pipe (FIFO)";
+    QTest::newRow("device .pdf") << "zero.pdf" << "device" << "a character device";
+    QTest::newRow("device .doc") << "zero.doc" << "device" << "a character device";
+    QTest::newRow("folder .doc") << "dir.doc" << "folder" << "a folder";
+}
+
+void ConvertToolsTest::specialFilesNeverReachAConverter()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, what);
+    const QString file = path(name);
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else if (kind == QLatin1String("device"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+    else
+        QVERIFY(QDir().mkdir(file));
+    QTextEdit editor;
+    editor.setPlainText(QStringLiteral("before"));
+    EditorFile editorFile(&editor);
+    ScriptedDialogs dialogs;
+    ConverterTools tools;
+    const QString marker = path(QStringLiteral("started"));
+    const QByteArray touch = "touch '" + marker.toUtf8() + "'\n";
+    tools.soffice = script(path(QStringLiteral("soffice")), touch);
+    tools.pdftotext = script(path(QStringLiteral("pdftotext")), touch);
+    DocumentConverters converters(editorFile, dialogs, tools, m_dir->path());
+    QString message;
+    if (name.endsWith(QLatin1String(".pdf"))) {
+        try {
+            converters.LoadPdfDocument(file);
+        } catch (const VocarnError &e) {
+            message = e.message();
+        }
+    } else {
+        converters.LoadWordDocument(file);
+        QCOMPARE(dialogs.messages.size(), 1);
+        message = dialogs.messages.first().text;
+    }
+    QCOMPARE(message, QStringLiteral("Cannot open file \"%1\". It is %2, not a regular file.").arg(file, what));
+    QVERIFY(!QFileInfo::exists(marker));
+    QCOMPARE(editor.toPlainText(), QStringLiteral("before"));
 }
 
 void ConvertToolsTest::routedThroughOpenDocument()
