@@ -13,13 +13,14 @@
 
 namespace {
 
-// A pipe, a device or a folder named like a page is never handed on: the
-// page reader would wait on it. A missing file goes on, and the browser
+// A pipe, a device or a folder is refused before anything changes, and so
+// is a text file over the size bound (maxBytes >= 0). A missing file goes
+// on: the text kind reports it after clearing the editor, the browser
 // shows its own error page.
-void refuseSpecialFile(const QString &fileName)
+void refuseSpecialFile(const QString &fileName, qint64 maxBytes = -1)
 {
-    const FileCheck check = checkRegularFile(fileName);
-    if (check.status == FileCheck::NotRegular) {
+    const FileCheck check = checkRegularFile(fileName, maxBytes);
+    if (check.status == FileCheck::NotRegular || check.status == FileCheck::TooLarge) {
         throw VocarnError(QStringLiteral("Cannot open file \"%1\". %2")
                               .arg(QFileInfo(fileName).absoluteFilePath(), check.reason()));
     }
@@ -38,6 +39,7 @@ void DocumentLoader::OpenDocument(const QString &fileName)
 {
     switch (documentKind(fileName)) {
     case DocumentKind::Text:
+        refuseSpecialFile(fileName, maxDocumentBytes);
         m_editor->clear();
         m_file.LoadFromFile(fileName);
         break;

@@ -19,7 +19,6 @@ using namespace fixtures;
 
 namespace {
 
-const QString notInstalled = QStringLiteral("Not Install Word!Please Install Word.");
 const QString accents = QString::fromUtf8("Caf\xc3\xa9 na\xc3\xafve \xc3\xa0 la cr\xc3\xa8me");
 const QString chinese = QString::fromUtf8("\xe4\xb8\xad\xe6\x96\x87\xe6\x9c\x97\xe8\xaf\xbb");
 
@@ -150,25 +149,32 @@ void ConvertDocumentsTest::wordWithCatdoc()
 
     converters.LoadWordDocument(docs(QStringLiteral("encrypted.doc")));
     QCOMPARE(m_dialogs.messages.size(), 1);
-    QCOMPARE(m_dialogs.messages.first().text, notInstalled);
+    QCOMPARE(m_dialogs.messages.first().text,
+             QStringLiteral("Cannot convert file \"%1\". catdoc could not read it as a Word document.")
+                 .arg(docs(QStringLiteral("encrypted.doc"))));
 }
 
 void ConvertDocumentsTest::wordUnreadable_data()
 {
+    // LibreOffice is installed: the message names the file and the cause.
     QTest::addColumn<QString>("name");
-    QTest::newRow("encrypted") << QStringLiteral("encrypted.doc");
-    QTest::newRow("truncated") << QStringLiteral("truncated.doc");
-    QTest::newRow("missing") << QStringLiteral("no such file.doc");
+    QTest::addColumn<QString>("message");
+    const QString unread = QStringLiteral("Cannot convert file \"%1\". LibreOffice could not read it as a Word document.");
+    QTest::newRow("encrypted") << QStringLiteral("encrypted.doc") << unread;
+    QTest::newRow("truncated") << QStringLiteral("truncated.doc") << unread;
+    QTest::newRow("missing") << QStringLiteral("no such file.doc")
+                             << QStringLiteral("Cannot open file \"%1\". No such file or directory");
 }
 
 void ConvertDocumentsTest::wordUnreadable()
 {
     QFETCH(QString, name);
+    QFETCH(QString, message);
     m_editor.setPlainText(QStringLiteral("before"));
     m_dialogs.messages.clear();
     m_converters->LoadWordDocument(docs(name));
     QCOMPARE(m_dialogs.messages.size(), 1);
-    QCOMPARE(m_dialogs.messages.first().text, notInstalled);
+    QCOMPARE(m_dialogs.messages.first().text, message.arg(docs(name)));
     QCOMPARE(m_editor.toPlainText(), QStringLiteral("before"));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }

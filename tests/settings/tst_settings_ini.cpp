@@ -1,5 +1,6 @@
 // The INI reader/writer: case rules, replace in place, encodings, integer
 // text, and atomic saving.
+#include "FullDisk.h"
 #include "IniFile.h"
 #include "VocarnError.h"
 
@@ -41,20 +42,6 @@ QByteArray utf16(const QString &text, bool bigEndian)
 }
 
 // Runs fn with the file size limit lowered, the way a full disk refuses a write.
-template <typename Fn>
-void withFileSizeLimit(rlim_t bytes, Fn fn)
-{
-    rlimit old{};
-    getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit low = old;
-    low.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &low);
-    fn();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
-}
-
 } // namespace
 
 class SettingsIniTest : public QObject {
@@ -73,6 +60,7 @@ private slots:
     void valueCannotAddLines();
     void refusedWriteRaisesError();
     void unreadableFileIsNeverReplaced();
+    void fullDiskLeavesOldFileWhole_data();
     void fullDiskLeavesOldFileWhole();
     void crashDuringWriteLeavesOldFileWhole();
     void unwritableFolderWhenNotRoot();
@@ -327,30 +315,38 @@ void SettingsIniTest::unreadableFileIsNeverReplaced()
     QVERIFY(QFileInfo(path).isDir());
 }
 
+void SettingsIniTest::fullDiskLeavesOldFileWhole_data()
+{
+    // A few bytes sit in a write buffer until the final flush: the case
+    // that once replaced set.ini by an empty file. A large value is
+    // written straight through.
+    QTest::addColumn<int>("valueLength");
+    QTest::newRow("small file") << 3;
+    QTest::newRow("large file") << 64 * 1024;
+}
+
 void SettingsIniTest::fullDiskLeavesOldFileWhole()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("set.ini");
+    QFETCH(int, valueLength);
+    FullDisk disk;
+    const QString path = disk.filePath("set.ini");
     const QByteArray old = "[set]\nRate=3\n; keep this comment\n";
-    writeAll(path, old);
+    disk.put("set.ini", old);
 
     IniFile ini(path);
-    ini.writeString("set", "Font", QString(64 * 1024, QLatin1Char('f')));
-    bool raised = false;
+    ini.writeString("set", "Font", QString(valueLength, QLatin1Char('f')));
     QString message;
-    withFileSizeLimit(4096, [&] {
+    disk.run([&] {
         try {
             ini.save();
         } catch (const VocarnError &e) {
-            raised = true;
             message = e.message();
         }
     });
-    QVERIFY(raised);
     QCOMPARE(message, QString("Unable to write to %1").arg(path));
     QCOMPARE(readAll(path), old);
     // No temporary file is left behind by a refused write.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"set.ini"});
+    QCOMPARE(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{"set.ini"});
 }
 
 void SettingsIniTest::crashDuringWriteLeavesOldFileWhole()

@@ -5,9 +5,14 @@
 #include "Settings.h"
 #include "VocarnError.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -61,6 +66,9 @@ private slots:
     void dataFolderIsMadeUnderXdgConfigHome();
     void dataFolderFollowsEnvironmentEachCall();
     void dataFolderBlockedByFile();
+    void leftoverTemporariesGoAtNextStart();
+    void unreadableSettingsFiles_data();
+    void unreadableSettingsFiles();
 };
 
 void SettingsStoreTest::firstRunDefaultsAndTheirWriteAtExit()
@@ -338,6 +346,65 @@ void SettingsStoreTest::dataFolderBlockedByFile()
     // The config folder itself being a file is reported too.
     EnvGuard blocked("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("vocarn")));
     QVERIFY_THROWS_EXCEPTION(VocarnIoError, DataFolder());
+}
+
+void SettingsStoreTest::leftoverTemporariesGoAtNextStart()
+{
+    // What a kill in the middle of writing set.ini or files.ini leaves:
+    // the temporaries go, everything else in the folder stays.
+    QTemporaryDir dir;
+    const QStringList stale{"set.ini.a1B2c3", "files.ini.XyZ789"};
+    const QStringList kept{"set.ini", "files.ini", "set.ini.bak", "set.ini.a1B2c3d4", "notes.txt.a1B2c3",
+                           "set.ini.young1"};
+    for (const QString &name : stale + kept) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.close();
+        if (name != QLatin1String("set.ini.young1")) {
+            // Written a minute ago.
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        }
+    }
+    QVERIFY(QDir(dir.path()).mkdir("files.ini.folder"));
+    removeLeftoverTemporaries(dir.path());
+    QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QStringList expected = kept;
+    expected << "files.ini.folder";
+    left.sort();
+    expected.sort();
+    QCOMPARE(left, expected);
+}
+
+void SettingsStoreTest::unreadableSettingsFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("device") << "device";
+    QTest::newRow("folder") << "folder";
+}
+
+void SettingsStoreTest::unreadableSettingsFiles()
+{
+    // Start-up never blocks on or reads a special file named set.ini: the
+    // defaults, and the file is never replaced.
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("set.ini");
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("device"))
+        QVERIFY(QFile::link("/dev/zero", path));
+    else
+        QVERIFY(QDir().mkdir(path));
+    const StoredSettings s = readStartupSettings(path, "English");
+    QCOMPARE(s.volume, 80);
+    QCOMPARE(s.speakKey, QStringLiteral("All"));
+    ShutdownValues v;
+    QVERIFY_THROWS_EXCEPTION(VocarnError, writeShutdownSettings(path, v));
+    const QFileInfo after(path);
+    QVERIFY(!after.isFile() || after.isSymLink());
 }
 
 QTEST_APPLESS_MAIN(SettingsStoreTest)
