@@ -1,4 +1,5 @@
 #include "Documents.h"
+#include "FullDisk.h"
 #include "ScriptedDialogs.h"
 #include "VocarnError.h"
 
@@ -15,6 +16,12 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -80,6 +87,8 @@ private slots:
     void routing();
     void dropOrderAndErrors();
     void missingFileClearsEditor();
+    void specialFilesAreRefused_data();
+    void specialFilesAreRefused();
     void loadingByTextMode_data();
     void loadingByTextMode();
     void openDialogs();
@@ -93,6 +102,8 @@ private slots:
     void saveWrappedAndLongLines();
     void saveAndReload();
     void saveErrors();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
     void paste();
 
 private:
@@ -191,17 +202,83 @@ void DocumentsLoaderTest::missingFileClearsEditor()
     QCOMPARE(w.text(), QString());
     QCOMPARE(w.bar(), QStringLiteral("typed"));
     QCOMPARE(w.history(), QStringList());
+}
 
-    // A folder with a text extension cannot be opened either.
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder.txt")));
+void DocumentsLoaderTest::specialFilesAreRefused_data()
+{
+    // Only regular files are read; the open never blocks, and the message
+    // names the file and what it is. Nothing changes.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder .txt") << "folder.txt" << "folder" << "It is a folder, not a regular file.";
+    QTest::newRow("fifo .txt") << "pipe.txt" << "fifo" << "It is a named pipe (FIFO), not a regular file.";
+    QTest::newRow("fifo .rtf") << "pipe.rtf" << "fifo" << "It is a named pipe (FIFO), not a regular file.";
+    QTest::newRow("fifo .ini") << "pipe.ini" << "fifo" << "It is a named pipe (FIFO), not a regular file.";
+    QTest::newRow("fifo .htm") << "pipe.htm" << "fifo" << "It is a named pipe (FIFO), not a regular file.";
+    QTest::newRow("device .txt") << "zero.txt" << "device" << "It is a character device, not a regular file.";
+    QTest::newRow("socket .rtf") << "socket.rtf" << "socket" << "It is a socket, not a regular file.";
+    QTest::newRow("1 GB sparse .txt") << "huge.txt" << "sparse"
+                                      << "The file is 1024 MB; files larger than 64 MB are not opened.";
+}
+
+void DocumentsLoaderTest::specialFilesAreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString file = path(name);
+    const QByteArray native = QFile::encodeName(file);
+    int socketFd = -1;
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(file));
+    } else if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    } else if (kind == QLatin1String("device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+    } else if (kind == QLatin1String("socket")) {
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(native.size()) < sizeof(address.sun_path));
+        std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+        QCOMPARE(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+    } else {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.resize(qint64(1024) * 1024 * 1024));
+    }
+    const QString message = QStringLiteral("Cannot open file \"%1\". %2").arg(file, reason);
+
+    Window w;
     w.editor.setPlainText(QStringLiteral("old text"));
+    w.url.setEditText(QStringLiteral("typed"));
     try {
-        w.documents->OpenDocument(path("folder.txt"));
+        w.documents->OpenDocument(file);
         QFAIL("no error");
     } catch (const VocarnError &e) {
-        QCOMPARE(e.message(), QStringLiteral("Cannot open file \"%1\". Is a directory").arg(path("folder.txt")));
+        QCOMPARE(e.message(), message);
     }
-    QCOMPARE(w.text(), QString());
+    QCOMPARE(w.text(), QStringLiteral("old text"));
+    QCOMPARE(w.bar(), QStringLiteral("typed"));
+    QCOMPARE(w.history(), QStringList());
+    QVERIFY(w.navigated.isEmpty());
+
+    // Typed into the address bar (a name that exists and is no folder goes
+    // to the loader): the same message.
+    if (kind != QLatin1String("folder")) {
+        w.url.setEditText(file);
+        QString fromBar;
+        try {
+            w.documents->BtnGoClick();
+        } catch (const VocarnError &e) {
+            fromBar = e.message();
+        }
+        QCOMPARE(fromBar, message);
+        QCOMPARE(w.text(), QStringLiteral("old text"));
+    }
+    if (socketFd >= 0)
+        ::close(socketFd);
 }
 
 void DocumentsLoaderTest::loadingByTextMode_data()
@@ -566,6 +643,47 @@ void DocumentsLoaderTest::saveErrors()
     // A history file that cannot be written reports an error.
     w.documents->AddToHistory(QStringLiteral("x"));
     QVERIFY_THROWS_EXCEPTION(VocarnError, w.documents->SaveHistory(path("no/such/dir")));
+}
+
+void DocumentsLoaderTest::fullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("text") << "notes.txt";
+    QTest::newRow("rtf") << "letter.rtf";
+    QTest::newRow("history") << "files.ini";
+}
+
+void DocumentsLoaderTest::fullDiskKeepsTheOldFile()
+{
+    // A save that cannot be written whole replaces nothing and says why.
+    QFETCH(QString, name);
+    FullDisk disk;
+    const QByteArray old = "the old content stays";
+    disk.put(name, old);
+    Window w;
+    w.editor.setPlainText(QStringLiteral("new text"));
+    w.documents->AddToHistory(QStringLiteral("c:\\a.txt"));
+    QString message;
+    disk.run([&] {
+        try {
+            if (name == QLatin1String("files.ini"))
+                w.documents->SaveHistory(disk.folder());
+            else
+                w.documents->saver().saveAs(disk.filePath(name));
+        } catch (const VocarnError &e) {
+            message = e.message();
+        }
+    });
+    QCOMPARE(message, QStringLiteral("Cannot create file \"%1\". %2").arg(disk.filePath(name), disk.reason()));
+    QCOMPARE(readAll(disk.filePath(name)), old);
+    QCOMPARE(QDir(disk.folder()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+
+    // With room again the same save goes through.
+    if (name == QLatin1String("files.ini"))
+        w.documents->SaveHistory(disk.folder());
+    else
+        w.documents->saver().saveAs(disk.filePath(name));
+    QVERIFY(readAll(disk.filePath(name)) != old);
 }
 
 void DocumentsLoaderTest::paste()
