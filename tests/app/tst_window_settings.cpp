@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QProgressBar>
 #include <QSlider>
 #include <QSystemTrayIcon>
@@ -152,17 +153,56 @@ private slots:
         QVERIFY(readIni().contains(QLatin1String("Color=-16777211")));
     }
 
-    void unwritableSettingsAreReportedAndSkipTheRest()
+    void eachShutdownWriteIsReportedAndNeitherSkipsTheOther_data()
     {
-        // A folder where set.ini should be: the write is refused.
-        QDir().mkpath(iniPath());
+        // A folder in the way of a file makes its write fail.
+        QTest::addColumn<bool>("settingsBlocked");
+        QTest::addColumn<bool>("historyBlocked");
+        QTest::newRow("set.ini fails") << true << false;
+        QTest::newRow("files.ini fails") << false << true;
+        QTest::newRow("both fail") << true << true;
+    }
+
+    void eachShutdownWriteIsReportedAndNeitherSkipsTheOther()
+    {
+        QFETCH(bool, settingsBlocked);
+        QFETCH(bool, historyBlocked);
+        const QString historyPath = QFileInfo(iniPath()).path() + QStringLiteral("/files.ini");
+        QDir().mkpath(QFileInfo(iniPath()).path());
         Run r;
+        r.window->CUrl->addItem(QStringLiteral("/tmp/a.txt"));
+        if (settingsBlocked)
+            QDir().mkpath(iniPath());
+        if (historyBlocked)
+            QDir().mkpath(historyPath);
         r.window->TntFormDestroy();
-        QCOMPARE(r.dialogs.errors.size(), 1);
-        QVERIFY2(r.dialogs.errors[0].startsWith(QStringLiteral("Unable to write to ")), qPrintable(r.dialogs.errors[0]));
-        QVERIFY(!r.window->lifecycleTrace().contains(QStringLiteral("writeHistory")));
-        QVERIFY(r.window->TrayIcon1->isVisible());
-        QDir(iniPath()).removeRecursively();
+        QStringList expected;
+        if (settingsBlocked)
+            expected << QStringLiteral("Unable to write to ") + iniPath();
+        if (historyBlocked)
+            expected << QStringLiteral("Cannot create file \"%1\". Is a directory").arg(historyPath);
+        QCOMPARE(r.dialogs.errors, expected);
+        QCOMPARE(QFileInfo(iniPath()).isFile(), !settingsBlocked);
+        QCOMPARE(QFileInfo(historyPath).isFile(), !historyBlocked);
+        QVERIFY(r.window->lifecycleTrace().contains(QStringLiteral("writeHistory")));
+    }
+
+    void leftoverTemporariesAreRemovedAtStart()
+    {
+        // A kill in the middle of the last shut-down left temporaries.
+        const QString folder = QFileInfo(iniPath()).path();
+        QDir().mkpath(folder);
+        for (const QString &name : {QStringLiteral("set.ini.Ab12Cd"), QStringLiteral("files.ini.Zz9Yy8")}) {
+            QFile f(folder + QLatin1Char('/') + name);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[set]\n");
+            f.flush();
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        Run r;
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        r.window->TntFormDestroy();
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("set.ini")});
     }
 
     void dataFolderInTheWayGivesOneStartupReport()
