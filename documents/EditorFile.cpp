@@ -14,11 +14,63 @@
 #include <QTextEdit>
 #include <QTextLayout>
 
+#include <memory>
+
 namespace {
 
 QString fullPath(const QString &fileName)
 {
     return QFileInfo(fileName).absoluteFilePath();
+}
+
+// The user state that marks a paragraph continuing a long line.
+constexpr int kContinuesLine = 0x4c4e;
+
+// Breaks lines longer than displayChunk; the numbers of the paragraphs
+// that continue a line go to continuing.
+QString breakLongLines(const QString &text, QList<int> &continuing)
+{
+    // Most texts have no such line: look before copying anything.
+    bool anyLong = false;
+    for (qsizetype start = 0; start <= text.size() && !anyLong;) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = text.size();
+        anyLong = end - start > displayChunk;
+        start = end + 1;
+    }
+    if (!anyLong)
+        return text;
+
+    QString out;
+    out.reserve(text.size() + text.size() / (displayChunk / 2) + 16);
+    int block = 0;
+    const qsizetype n = text.size();
+    for (qsizetype lineStart = 0; lineStart <= n;) {
+        qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
+        if (lineEnd < 0)
+            lineEnd = n;
+        qsizetype pos = lineStart;
+        while (lineEnd - pos > displayChunk) {
+            qsizetype cut = pos + displayChunk;
+            // After the last blank of the chunk's second half, if any.
+            const qsizetype blank = text.lastIndexOf(QLatin1Char(' '), cut - 1);
+            if (blank >= pos + displayChunk / 2)
+                cut = blank + 1;
+            else if (text.at(cut - 1).isHighSurrogate())
+                --cut;
+            out.append(QStringView(text).mid(pos, cut - pos));
+            out.append(QLatin1Char('\n'));
+            continuing.append(++block);
+            pos = cut;
+        }
+        out.append(QStringView(text).mid(pos, lineEnd - pos));
+        if (lineEnd < n)
+            out.append(QLatin1Char('\n'));
+        ++block;
+        lineStart = lineEnd + 1;
+    }
+    return out;
 }
 
 QString cleanLine(QString line)
@@ -73,14 +125,41 @@ void EditorFile::loadBytes(const QByteArray &bytes)
     text = normalizeLineBreaks(text);
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
+    QList<int> continuing;
+    text = breakLongLines(text, continuing);
     m_editor->setPlainText(text);
+    QTextDocument *document = m_editor->document();
+    for (int number : continuing)
+        document->findBlockByNumber(number).setUserState(kContinuesLine);
+}
+
+bool continuesPreviousLine(const QTextBlock &block)
+{
+    return block.userState() == kContinuesLine;
 }
 
 QByteArray EditorFile::saveBytes() const
 {
     if (m_plainText)
         return encodeUtf16LeLines(displayedLines(m_editor));
-    return writeRtf(m_editor->document());
+    QTextDocument *document = m_editor->document();
+    QList<int> continuing;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (continuesPreviousLine(block) && block.blockNumber() > 0)
+            continuing.append(block.blockNumber());
+    }
+    if (continuing.isEmpty())
+        return writeRtf(document);
+    // Long lines shown as several paragraphs are one paragraph in the file.
+    std::unique_ptr<QTextDocument> joined(document->clone());
+    QTextCursor join(joined.get());
+    join.beginEditBlock();
+    for (auto it = continuing.crbegin(); it != continuing.crend(); ++it) {
+        join.setPosition(joined->findBlockByNumber(*it).position() - 1);
+        join.deleteChar();
+    }
+    join.endEditBlock();
+    return writeRtf(joined.get());
 }
 
 void EditorFile::SaveToFile(const QString &fileName)
@@ -113,8 +192,13 @@ QStringList displayedLines(const QTextEdit *editor)
                 continue;
             }
         }
-        for (const QString &part : text.split(QChar(QChar::LineSeparator)))
-            lines.append(cleanLine(part));
+        const QStringList parts = text.split(QChar(QChar::LineSeparator));
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i == 0 && !wrapped && !lines.isEmpty() && continuesPreviousLine(block))
+                lines.last() += cleanLine(parts[i]);
+            else
+                lines.append(cleanLine(parts[i]));
+        }
     }
     if (!lines.isEmpty() && lines.constLast().isEmpty())
         lines.removeLast();

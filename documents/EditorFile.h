@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+class QTextBlock;
 class QTextEdit;
 
 // The editor's file operations and its text mode (`PlainText`): off at
@@ -38,7 +39,19 @@ private:
     bool m_plainText = false;
 };
 
+// A text line longer than displayChunk characters is shown as several
+// paragraphs of at most that length (broken after a blank where there is
+// one): the editor lays out and repaints a whole paragraph for every key,
+// which takes seconds for a line of megabytes. The paragraphs after the
+// first are marked as continuing the one before, and saving joins them
+// again where the editor would not show a break anyway (word wrap off, and
+// RTF), so the file's text is unchanged.
+constexpr int displayChunk = 2000;
+bool continuesPreviousLine(const QTextBlock &block);
+
 // The editor's lines as it displays them: with word wrap on, a paragraph
 // shown on several lines gives several lines; line breaks inside a paragraph
-// split it too. An empty last line is left out, so an empty editor has none.
+// split it too. With word wrap off, a paragraph that continues a long line
+// (see displayChunk) joins the line before. An empty last line is left out,
+// so an empty editor has none.
 QStringList displayedLines(const QTextEdit *editor);

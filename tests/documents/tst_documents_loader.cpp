@@ -101,6 +101,7 @@ private slots:
     void saveFormats();
     void saveWrappedAndLongLines();
     void saveAndReload();
+    void longLinesShownInPiecesAndSavedWhole();
     void saveErrors();
     void fullDiskKeepsTheOldFile_data();
     void fullDiskKeepsTheOldFile();
@@ -622,6 +623,35 @@ void DocumentsLoaderTest::saveAndReload()
     w.editor.clear();
     w.documents->OpenDocument(path("round.txt"));
     QCOMPARE(w.text(), text);
+}
+
+void DocumentsLoaderTest::longLinesShownInPiecesAndSavedWhole()
+{
+    // A line of 100,000 characters (words, then a run without blanks) is
+    // shown as paragraphs the editor can lay out per key; the files it is
+    // saved to hold the line whole.
+    QString line;
+    while (line.size() < 60000)
+        line += QStringLiteral("word caf\u00e9 ");
+    line += QString(40000, QLatin1Char('x'));
+    const QString text = QStringLiteral("first\n") + line + QStringLiteral("\nlast");
+    writeFile(path("long.txt"), text.toUtf8());
+
+    Window w;
+    w.editor.setLineWrapMode(QTextEdit::NoWrap);
+    w.documents->OpenDocument(path("long.txt"));
+    QVERIFY(w.editor.document()->blockCount() > 50);
+    for (QTextBlock b = w.editor.document()->begin(); b.isValid(); b = b.next())
+        QVERIFY(b.length() <= displayChunk + 1);
+
+    w.documents->saver().saveAs(path("back.txt"));
+    QCOMPARE(readAll(path("back.txt")), QByteArray("\xFF\xFE") + utf16le(text.split('\n').join("\r\n") + "\r\n"));
+
+    w.documents->saver().saveAs(path("back.rtf"));
+    Window rtf;
+    rtf.documents->OpenDocument(path("back.rtf"));
+    QCOMPARE(rtf.editor.document()->blockCount(), 3);
+    QCOMPARE(rtf.text(), text);
 }
 
 void DocumentsLoaderTest::saveErrors()
