@@ -2,6 +2,7 @@
 // file and a 1 MB RTF file into a shown editor, and saving both back (plain
 // text with word wrap on lays every line out). The baseline is Qt's own
 // setPlainText of the same text in the same run.
+#include "BenchText.h"
 #include "Documents.h"
 #include "RtfReader.h"
 #include "ScriptedDialogs.h"
@@ -18,24 +19,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray makeText(qsizetype bytes)
-{
-    static const char *words[] = {"reading", "aloud", "the", "editor", "holds", "text", "from", "many", "files",
-                                  "caf\xC3\xA9", "na\xC3\xAFve", "voice", "rate", "volume", "and", "speech"};
-    QByteArray out;
-    out.reserve(bytes + 100);
-    int i = 0;
-    while (out.size() < bytes) {
-        for (int w = 0; w < 14; ++w) {
-            out.append(words[(i * 7 + w * 3) % 16]);
-            out.append(' ');
-        }
-        out.append(".\r\n");
-        ++i;
-    }
-    return out;
-}
 
 QByteArray makeRtf(qsizetype bytes)
 {

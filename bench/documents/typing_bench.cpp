@@ -7,6 +7,7 @@
 // (goal: <= 100 ms per key for the 5 MB cases). The baseline is the same
 // typing into a one-page document in the same run. Each case runs in a
 // process of its own, so that the peak memory is its own.
+#include "BenchText.h"
 #include "Documents.h"
 #include "ScriptedDialogs.h"
 
@@ -27,24 +28,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray makeText(qsizetype bytes, bool oneLine)
-{
-    static const char *words[] = {"reading", "aloud", "the", "editor", "holds", "text", "from", "many", "files",
-                                  "caf\xC3\xA9", "na\xC3\xAFve", "voice", "rate", "volume", "and", "speech"};
-    QByteArray out;
-    out.reserve(bytes + 100);
-    int i = 0;
-    while (out.size() < bytes) {
-        for (int w = 0; w < 14; ++w) {
-            out.append(words[(i * 7 + w * 3) % 16]);
-            out.append(' ');
-        }
-        out.append(oneLine ? ". " : ".\r\n");
-        ++i;
-    }
-    return out;
-}
 
 // Resident and peak resident memory of this process, in kB.
 std::pair<qint64, qint64> memoryKb()
@@ -124,7 +107,14 @@ void runCase(const char *label, qsizetype bytes, bool oneLine, int keys)
     const double openMs = t.nsecsElapsed() / 1e6;
     const auto after = memoryKb();
 
+    // Keys typed at once compete with the editor's background layout of
+    // the rest of the text; the figures below are taken once it is done.
     editor.moveCursor(QTextCursor::Start);
+    const KeyTimes rightAway = typeKeys(editor, keys);
+    t.restart();
+    editor.document()->pageCount();   // finishes the layout
+    app.processEvents();
+    const double layoutMs = t.nsecsElapsed() / 1e6;
     const KeyTimes atStart = typeKeys(editor, keys);
     QTextCursor middle(editor.document());
     middle.setPosition(editor.document()->characterCount() / 2);
@@ -135,12 +125,13 @@ void runCase(const char *label, qsizetype bytes, bool oneLine, int keys)
     const auto end = memoryKb();
 
     const double mb = bytes / (1024.0 * 1024.0);
-    std::printf("%-22s open %7.0f ms | memory +%5.0f MB (%.1fx), peak +%5.0f MB (%.1fx) | key at start %6.1f ms"
-                " (worst %6.1f) | key in middle %6.1f ms (worst %6.1f) | baseline key %4.1f ms\n",
-                label, openMs, (after.first - before.first) / 1024.0, (after.first - before.first) / 1024.0 / mb,
-                (std::max(after.second, end.second) - before.first) / 1024.0,
-                (std::max(after.second, end.second) - before.first) / 1024.0 / mb, atStart.median, atStart.worst,
-                inMiddle.median, inMiddle.worst, small.median);
+    std::printf("%-22s open %7.0f ms, rest of layout %7.0f ms | memory +%5.0f MB (%.1fx), peak +%5.0f MB (%.1fx)\n"
+                "%-22s key during layout %6.1f ms (worst %6.1f) | key at start %6.1f ms (worst %6.1f)"
+                " | key in middle %6.1f ms (worst %6.1f) | baseline key %4.1f ms\n",
+                label, openMs, layoutMs, (after.first - before.first) / 1024.0,
+                (after.first - before.first) / 1024.0 / mb, (std::max(after.second, end.second) - before.first) / 1024.0,
+                (std::max(after.second, end.second) - before.first) / 1024.0 / mb, "", rightAway.median,
+                rightAway.worst, atStart.median, atStart.worst, inMiddle.median, inMiddle.worst, small.median);
     std::fflush(stdout);
 }
 

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QCursor>
-#include <QEventLoop>
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -161,22 +160,11 @@ ToolRun DocumentConverters::run(const QString &program, const QStringList &argum
                                 const QString &stderrFile)
 {
     ToolRunner runner;
-    ToolRun result;
-    bool done = false;
-    QEventLoop loop;
-    QObject::connect(&runner, &ToolRunner::finished, &loop, [&](const ToolRun &r) {
-        result = r;
-        done = true;
-        loop.quit();
-    });
     m_runner = &runner;
+    ToolRun result;
     {
         EscapeWatch escape([&runner] { runner.cancel(); });
-        runner.start(program, arguments, m_timeoutMs, stdoutFile, stderrFile);
-        if (!done)
-            loop.exec();
-        if (!done)
-            runner.cancel();  // the application is quitting
+        result = runTool(runner, program, arguments, m_timeoutMs, stdoutFile, stderrFile);
     }
     m_runner = nullptr;
     return result;

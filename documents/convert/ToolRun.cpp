@@ -103,6 +103,12 @@ ToolRun runTool(const QString &program, const QStringList &arguments, int timeou
                 const QString &stdoutFile, const QString &stderrFile)
 {
     ToolRunner runner;
+    return runTool(runner, program, arguments, timeoutMs, stdoutFile, stderrFile);
+}
+
+ToolRun runTool(ToolRunner &runner, const QString &program, const QStringList &arguments, int timeoutMs,
+                const QString &stdoutFile, const QString &stderrFile)
+{
     ToolRun result;
     bool done = false;
     QEventLoop loop;

@@ -53,3 +53,6 @@ private:
 // run is cancelled.
 ToolRun runTool(const QString &program, const QStringList &arguments, int timeoutMs,
                 const QString &stdoutFile = {}, const QString &stderrFile = {});
+// The same with the caller's runner, which it may cancel() meanwhile.
+ToolRun runTool(ToolRunner &runner, const QString &program, const QStringList &arguments, int timeoutMs,
+                const QString &stdoutFile = {}, const QString &stderrFile = {});
