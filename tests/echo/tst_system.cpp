@@ -114,11 +114,11 @@ public:
             return false;
         return waitFor([this] { return !m_lines.isEmpty(); }, 10000) && m_lines.takeFirst() == "ready";
     }
-    // The key names it echoed since the last call.
-    QStringList take()
+    // The key names it echoed so far.
+    QStringList echoed()
     {
         read();
-        return std::exchange(m_lines, {});
+        return m_lines;
     }
     bool endCleanly()
     {
@@ -408,7 +408,7 @@ void TestSystem::forgedMessagesAreNotEchoed()
             ev.data.data32[2 + i] = guess.words[std::size_t(i)];
         xcb_send_event(other, 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&ev));
     }
-    xcb_flush(other);
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));  // all handled
     xcb_disconnect(other);
     QVERIFY(type({"k"}));
     sync(m_recorder);
@@ -441,26 +441,26 @@ void TestSystem::lastCopyGetsTheKeys()
     Copy first, second;
     QVERIFY(first.start());
     QVERIFY(type({"a"}));
-    QTRY_COMPARE(first.take(), QStringList{"A"});
+    QTRY_COMPARE(first.echoed(), QStringList{"A"});
 
     QVERIFY(second.start());
     QVERIFY(type({"b", "c"}));
-    QTRY_COMPARE(second.take(), (QStringList{"B", "C"}));
+    QTRY_COMPARE(second.echoed(), (QStringList{"B", "C"}));
     QTest::qWait(300);
-    QCOMPARE(first.take(), QStringList());
+    QCOMPARE(first.echoed(), QStringList{"A"});
 
     QVERIFY(second.endCleanly());
     QVERIFY(type({"d"}));
-    QTRY_COMPARE(first.take(), QStringList{"D"});
+    QTRY_COMPARE(first.echoed(), (QStringList{"A", "D"}));
 
     Copy third;
     QVERIFY(third.start());
     QVERIFY(type({"e"}));
-    QTRY_COMPARE(third.take(), QStringList{"E"});
-    QCOMPARE(first.take(), QStringList());
+    QTRY_COMPARE(third.echoed(), QStringList{"E"});
+    QCOMPARE(first.echoed(), (QStringList{"A", "D"}));
     third.kill();
     QVERIFY(type({"f"}));
-    QTRY_COMPARE(first.take(), QStringList{"F"});
+    QTRY_COMPARE(first.echoed(), (QStringList{"A", "D", "F"}));
     QVERIFY(first.endCleanly());
 }
 
@@ -468,14 +468,14 @@ void TestSystem::layoutKeysAreNamed_data()
 {
     // The keys of Brazilian and Japanese keyboards beyond the US ones, by
     // evdev code, named by the layout that has them.
-    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("layout");  // layout and variant
     QTest::addColumn<unsigned>("evdev");
     QTest::addColumn<quint32>("scan");
     QTest::addColumn<QString>("name");
     QTest::newRow("ABNT2 /?") << "br" << 89u << 0x73u << "/";
     QTest::newRow("JIS ro") << "jp" << 89u << 0x73u << "\\";
     QTest::newRow("keypad comma") << "br" << 121u << 0x7Eu << ".";
-    QTest::newRow("JIS yen") << "jp" << 124u << 0x7Du << QString::fromUtf8("\u00A5");
+    QTest::newRow("JIS yen") << "jp OADG109A" << 124u << 0x7Du << QString::fromUtf8("\u00A5");
 }
 
 void TestSystem::layoutKeysAreNamed()
@@ -484,7 +484,8 @@ void TestSystem::layoutKeysAreNamed()
     QFETCH(unsigned, evdev);
     QFETCH(quint32, scan);
     QFETCH(QString, name);
-    QVERIFY(run("setxkbmap", {"-layout", layout}));
+    const QString variant = layout.section(' ', 1);
+    QVERIFY(run("setxkbmap", {"-layout", layout.section(' ', 0, 0), "-variant", variant}));
     m_names->layoutChanged();  // read the new map now, not on the server's notice
     startLink();
     QVERIFY(type({QString::number(evdev + 8)}));
