@@ -4,6 +4,7 @@
 
 #include <AppFolder.h>
 #include <ClipboardWatcher.h>
+#include <Dialogs.h>
 #include <KeyEcho.h>
 #include <KeyHookLink.h>
 #include <KeyMessageFilter.h>
