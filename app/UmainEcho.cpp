@@ -4,6 +4,7 @@
 
 #include <AppFolder.h>
 #include <ClipboardWatcher.h>
+#include <Dialogs.h>
 #include <KeyEcho.h>
 #include <KeyHookLink.h>
 #include <KeyMessageFilter.h>
@@ -11,6 +12,7 @@
 #include <XkbCharacterKeys.h>
 
 #include <QGuiApplication>
+#include <QTimer>
 
 void TFmain::createEcho()
 {
@@ -52,8 +54,15 @@ void TFmain::createEcho()
 void TFmain::startKeyHook()
 {
     // No library, no export or no X display: no key echo, and no message.
+    // A shared block that cannot be made safely: no key echo, and the user
+    // is told why once the window is up.
     m_keyHook->StartKeyHook(applicationFolder(), KeyHookLink::windowIdOf(this));
+    m_keyFilter->setCookie(m_keyHook->cookie());
     m_keyFilter->install();
+    if (const QString why = m_keyHook->failure(); !why.isEmpty())
+        QTimer::singleShot(0, this, [this, why] {
+            m_dialogs.message(QStringLiteral("Key echo cannot start: %1.").arg(why), QStringLiteral("Vocarn"), this);
+        });
 }
 
 void TFmain::stopKeyHook()

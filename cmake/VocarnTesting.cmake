@@ -1,10 +1,16 @@
 # vocarn_add_test(<name> SOURCES <files...> LIBS <targets...> LABELS <labels...>
-#                 [ENV <VAR=value...>] [TIMEOUT <s>])
+#                 [ENV <VAR=value...>] [TIMEOUT <s>] [SHIPPED_APPFOLDER])
 # A QtTest executable run by CTest. Unit tests get the offscreen platform.
+# Tests find the application folder through VOCARN_APPDIR (the build's bin
+# folder unless the test sets another); SHIPPED_APPFOLDER leaves that out, so
+# the test sees the application folder as the program does.
 function(vocarn_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "SHIPPED_APPFOLDER" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  if(NOT T_SHIPPED_APPFOLDER)
+    target_link_libraries(${name} PRIVATE vocarn_appfolder_from_environment)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_LABELS)

@@ -1,4 +1,5 @@
 #pragma once
+#include "HookShared.h"
 #include "KeyClass.h"
 
 #include <QAbstractNativeEventFilter>
@@ -10,6 +11,8 @@ class KeyNameLookup;
 
 // Receives Key.so's key messages from the application's X connection and
 // turns each into a cleaned key name and key class for the echo (WMHookKey).
+// Only messages that carry this run's cookie count: any X client can send a
+// client message to the window, but only our hook knows the cookie.
 // Messages are taken out of the native event stream and handled as ordinary
 // queued events, in the order they came. It also tells the key-name lookup
 // when the keyboard layout changes.
@@ -38,6 +41,9 @@ public:
     quint32 messageType() const { return m_messageType; }
     void setMessageType(quint32 atom) { m_messageType = atom; }
     void setXkbEventBase(int base) { m_xkbEventBase = base; }
+    // The cookie of this run's link (KeyHookLink::cookie()); while it is
+    // null no message is taken.
+    void setCookie(const hookshared::Cookie &cookie) { m_cookie = cookie; }
 
 private:
     void handle(quint32 lParam);
@@ -46,6 +52,7 @@ private:
     EchoFn m_echo;
     Dialogs *m_dialogs;
     quint32 m_messageType = 0;
+    hookshared::Cookie m_cookie;
     int m_xkbEventBase = -1;
     bool m_installed = false;
 };

@@ -69,8 +69,13 @@ QString KeyNameLookup::usCharacter(ScanCode scan)
 {
     if (scan.extended)
         return {};
-    if (scan.code == 0x56)  // the extra key beside left Shift on 102-key boards
-        return QStringLiteral("\\");
+    switch (scan.code) {
+    case 0x56: return QStringLiteral("\\");     // the extra key beside left Shift on 102-key boards
+    case 0x73: return QStringLiteral("/");      // ABNT2 "/?" beside right Shift
+    case 0x7D: return QStringLiteral("\u00A5"); // JIS yen
+    case 0x7E: return QStringLiteral(".");      // the extra keypad key of ABNT2 and JIS boards
+    default: break;
+    }
     if (scan.code < std::size(kUsRows) && kUsRows[scan.code])
         return QString::fromLatin1(kUsRows[scan.code]);
     return {};

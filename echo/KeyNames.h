@@ -32,7 +32,8 @@ public:
     // The fixed name of a key that is not a character key; empty otherwise.
     static QString fixedName(ScanCode scan);
     static bool isCharacterKey(ScanCode scan);
-    // The character of a character key on a US keyboard.
+    // The character of a character key on a US keyboard; for the keys that
+    // only Brazilian and Japanese keyboards have, their character there.
     static QString usCharacter(ScanCode scan);
 
 private:

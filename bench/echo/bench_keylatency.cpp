@@ -87,6 +87,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "Key.so not linked (looked in %s)\n", qPrintable(applicationFolder()));
             return 1;
         }
+        filter.setCookie(link.cookie());
 
         Display *dpy = XOpenDisplay(nullptr);
         const KeyCode a = XKeysymToKeycode(dpy, 'a');
@@ -105,6 +106,8 @@ int main(int argc, char **argv)
         msg.type = filter.messageType();
         msg.data.data32[0] = kKeyMessage;
         msg.data.data32[1] = keyflags::build(scanCodeFromEvdev(30), true, true);
+        for (int i = 0; i < 3; ++i)  // the baseline message knows the cookie too
+            msg.data.data32[2 + i] = link.cookie().words[std::size_t(i)];
         auto sendDirect = [&] {
             xcb_send_event(direct, 0, msg.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&msg));
             xcb_flush(direct);

@@ -14,6 +14,17 @@ constexpr ExtendedKey kExtended[] = {
     {125, 0x5B}, {126, 0x5C}, {127, 0x5D},                            // L Meta, R Meta, Menu
 };
 
+// Keys of Brazilian and Japanese keyboards with set-1 codes past 0x58.
+struct LayoutKey {
+    unsigned evdev;
+    uint8_t code;
+};
+constexpr LayoutKey kLayoutKeys[] = {
+    {89, 0x73},   // KEY_RO: ABNT2 "/?", JIS "\_"
+    {121, 0x7E},  // KEY_KPCOMMA: keypad comma (ABNT2 keypad ".")
+    {124, 0x7D},  // KEY_YEN: JIS yen
+};
+
 constexpr unsigned kNumLock = 69;   // KEY_NUMLOCK: scan 45, flagged extended
 constexpr unsigned kPause = 119;    // KEY_PAUSE: scan 45, not extended
 
@@ -27,6 +38,9 @@ ScanCode scanCodeFromEvdev(unsigned evdev)
         return {0x45, false};
     if (evdev >= 1 && evdev <= 88)
         return {static_cast<uint8_t>(evdev), false};
+    for (const auto &k : kLayoutKeys)
+        if (k.evdev == evdev)
+            return {k.code, false};
     for (const auto &k : kExtended)
         if (k.evdev == evdev)
             return {k.code, true};
@@ -37,8 +51,14 @@ unsigned evdevFromScanCode(ScanCode scan)
 {
     if (scan.code == 0x45)
         return scan.extended ? kNumLock : kPause;
-    if (!scan.extended)
-        return scan.code >= 1 && scan.code <= 88 ? scan.code : 0;
+    if (!scan.extended) {
+        if (scan.code >= 1 && scan.code <= 88)
+            return scan.code;
+        for (const auto &k : kLayoutKeys)
+            if (k.code == scan.code)
+                return k.evdev;
+        return 0;
+    }
     for (const auto &k : kExtended)
         if (k.code == scan.code)
             return k.evdev;

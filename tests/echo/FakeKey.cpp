@@ -1,5 +1,5 @@
 // A stand-in for Key.so: records its calls, and the window id the shared
-// memory held when HookOn ran, in the file named by FAKE_HOOK_LOG.
+// block's active entry named when HookOn ran, in the file named by FAKE_HOOK_LOG.
 #include "HookShared.h"
 
 #include <cstdio>
@@ -24,8 +24,9 @@ extern "C" __attribute__((visibility("default"))) void HookOn(void)
     const char *name = std::getenv("FAKE_HOOK_BLOCK");
     hookshared::Reader block;
     long id = -1;
-    if (name && block.open(name))
-        id = block.windowId();
+    if (block.open(name && *name ? std::string(name) : hookshared::path(false)))
+        if (const auto active = block.active())
+            id = active->window;
     note("on", id);
 }
 

@@ -43,8 +43,11 @@ void TestKeyFlags::scanCodes_data()
     QTest::newRow("Left Meta") << 125u << 0x5B << true;
     QTest::newRow("Right Meta") << 126u << 0x5C << true;
     QTest::newRow("Menu") << 127u << 0x5D << true;
+    QTest::newRow("ABNT2 /? (RO)") << 89u << 0x73 << false;
+    QTest::newRow("keypad comma") << 121u << 0x7E << false;
+    QTest::newRow("JIS yen") << 124u << 0x7D << false;
     QTest::newRow("none: 0") << 0u << 0 << false;
-    QTest::newRow("none: 89") << 89u << 0 << false;
+    QTest::newRow("none: 90") << 90u << 0 << false;
     QTest::newRow("none: 101") << 101u << 0 << false;
     QTest::newRow("none: 128") << 128u << 0 << false;
     QTest::newRow("none: 255") << 255u << 0 << false;

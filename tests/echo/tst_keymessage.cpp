@@ -24,7 +24,10 @@ uint32_t flagsOf(unsigned evdev, bool wasDown, bool released)
     return keyflags::build(scanCodeFromEvdev(evdev), wasDown, released);
 }
 
-xcb_client_message_event_t clientMessage(uint32_t type, uint8_t format, uint32_t l0, uint32_t l1)
+const hookshared::Cookie kCookie{{0x9E3779B9u, 0x7F4A7C15u, 0x85EBCA6Bu}};
+
+xcb_client_message_event_t clientMessage(uint32_t type, uint8_t format, uint32_t l0, uint32_t l1,
+                                         const hookshared::Cookie &cookie = kCookie)
 {
     xcb_client_message_event_t ev;
     std::memset(&ev, 0, sizeof ev);
@@ -34,6 +37,8 @@ xcb_client_message_event_t clientMessage(uint32_t type, uint8_t format, uint32_t
     ev.type = type;
     ev.data.data32[0] = l0;
     ev.data.data32[1] = l1;
+    for (int i = 0; i < 3; ++i)
+        ev.data.data32[2 + i] = cookie.words[std::size_t(i)];
     return ev;
 }
 
@@ -97,6 +102,13 @@ void TestKeyMessage::filterTakesOnlyKeyMessages()
     filter.setMessageType(atom);
     const uint32_t release = flagsOf(30, true, true);
 
+    // Before the link is made there is no cookie, and no message counts.
+    auto early = clientMessage(atom, 32, kKeyMessage, release, hookshared::Cookie());
+    QVERIFY(!filter.nativeEventFilter("xcb_generic_event_t", &early, nullptr));
+    filter.setCookie(kCookie);
+
+    hookshared::Cookie offByOne = kCookie;
+    offByOne.words[2] ^= 1;
     struct Case {
         const char *what;
         xcb_client_message_event_t ev;
@@ -106,10 +118,12 @@ void TestKeyMessage::filterTakesOnlyKeyMessages()
         {"other type", clientMessage(atom + 1, 32, kKeyMessage, release), false},
         {"format 8", clientMessage(atom, 8, kKeyMessage, release), false},
         {"other number", clientMessage(atom, 32, 0x1401, release), false},
+        {"no cookie", clientMessage(atom, 32, kKeyMessage, release, hookshared::Cookie()), false},
+        {"another cookie", clientMessage(atom, 32, kKeyMessage, release, offByOne), false},
     };
     for (auto &c : cases) {
         qintptr result = 0;
-        QCOMPARE(filter.nativeEventFilter("xcb_generic_event_t", &c.ev, &result), c.taken);
+        QVERIFY2(filter.nativeEventFilter("xcb_generic_event_t", &c.ev, &result) == c.taken, c.what);
     }
     auto ev = clientMessage(atom, 32, kKeyMessage, release);
     QVERIFY(!filter.nativeEventFilter("windows_generic_MSG", &ev, nullptr));
@@ -135,6 +149,7 @@ void TestKeyMessage::errorsGoToTheReport()
     KeyMessageFilter filter(
         &names, [](const QString &, KeyClass) { throw VocarnError("The voice is busy"); }, &dialogs);
     filter.setMessageType(5);
+    filter.setCookie(kCookie);
     auto ev = clientMessage(5, 32, kKeyMessage, flagsOf(30, true, true));
     QVERIFY(filter.nativeEventFilter("xcb_generic_event_t", &ev, nullptr));
     QCoreApplication::processEvents();

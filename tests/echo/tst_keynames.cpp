@@ -15,7 +15,8 @@ public:
     {
         if (!readable)
             return std::nullopt;
-        static const QMap<unsigned, QString> keys = {{16, "A"}, {30, "Q"}, {2, "&"}, {12, QString()}};
+        static const QMap<unsigned, QString> keys = {{16, "A"}, {30, "Q"}, {2, "&"}, {12, QString()},
+                                                     {89, "?"}, {121, ","}, {124, "|"}};
         return keys.value(evdev, QStringLiteral("?"));
     }
     void layoutChanged() override { ++changes; }
@@ -72,6 +73,9 @@ void TestKeyNames::namesFromEvdev_data()
     QTest::newRow("Left Windows") << 125u << "Left Windows";
     QTest::newRow("Right Windows") << 126u << "Right Windows";
     QTest::newRow("Menu") << 127u << "Application";
+    QTest::newRow("ABNT2 /?") << 89u << "/";
+    QTest::newRow("keypad comma") << 121u << ".";
+    QTest::newRow("JIS yen") << 124u << QString::fromUtf8("\u00A5");
     QTest::newRow("no name") << 150u << "";
 }
 
@@ -94,6 +98,10 @@ void TestKeyNames::layoutCharacters()
     QCOMPARE(nameOf(2), QString("&"));
     QCOMPARE(nameOf(12), QString());      // the layout has no symbol there
     QCOMPARE(nameOf(71), QString("Num 7"));  // not a character key: the fixed name
+    // The Brazilian and Japanese keys are character keys too.
+    QCOMPARE(nameOf(89), QString("?"));
+    QCOMPARE(nameOf(121), QString(","));
+    QCOMPARE(nameOf(124), QString("|"));
     layout.readable = false;
     QCOMPARE(nameOf(16), QString("Q"));   // layout unreadable: US characters
     lookup.layoutChanged();

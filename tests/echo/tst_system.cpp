@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QMenu>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
@@ -33,6 +34,7 @@ namespace {
 struct Message {
     quint32 window;
     quint32 lParam;
+    hookshared::Cookie cookie;
 };
 
 // Records every key message as it arrives, without taking it.
@@ -49,7 +51,8 @@ public:
             return false;
         auto *cm = static_cast<xcb_client_message_event_t *>(message);
         if (cm->type == type && cm->format == 32 && cm->data.data32[0] == kKeyMessage)
-            got.append({cm->window, cm->data.data32[1]});
+            got.append({cm->window, cm->data.data32[1],
+                        hookshared::Cookie{{cm->data.data32[2], cm->data.data32[3], cm->data.data32[4]}}});
         return false;
     }
     QList<quint32> lParams() const
@@ -80,10 +83,84 @@ void sync(Recorder &r)
     QTRY_VERIFY_WITH_TIMEOUT(r.got.size() >= before + 2, 5000);
 }
 
-std::string blockName()
+// The block in the private runtime folder that main() sets up.
+std::string blockPath()
 {
-    return hookshared::name(geteuid());
+    return hookshared::path(false);
 }
+
+// Writes a block file by hand, holding one entry.
+void writeBlock(mode_t mode, const hookshared::Entry &entry)
+{
+    unlink(blockPath().c_str());
+    const int fd = open(blockPath().c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
+    QVERIFY(fd >= 0);
+    hookshared::Table table;
+    table[0] = entry;
+    unsigned char bytes[hookshared::kSize];
+    hookshared::encode(table, bytes);
+    QCOMPARE(pwrite(fd, bytes, sizeof bytes, 0), ssize_t(sizeof bytes));
+    QCOMPARE(fchmod(fd, mode), 0);
+    close(fd);
+}
+
+// Another copy of the key echo in a process of its own (EchoCopy.cpp).
+class Copy {
+public:
+    bool start()
+    {
+        m_process.start(qEnvironmentVariable("ECHO_COPY"), {applicationFolder()});
+        if (!m_process.waitForStarted(5000))
+            return false;
+        return waitFor([this] { return !m_lines.isEmpty(); }, 10000) && m_lines.takeFirst() == "ready";
+    }
+    // The key names it echoed so far.
+    QStringList echoed()
+    {
+        read();
+        return m_lines;
+    }
+    bool endCleanly()
+    {
+        m_process.closeWriteChannel();
+        return m_process.waitForFinished(5000) && m_process.exitCode() == 0;
+    }
+    void kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    ~Copy()
+    {
+        if (m_process.state() != QProcess::NotRunning)
+            kill();
+    }
+
+private:
+    void read()
+    {
+        m_partial += m_process.readAllStandardOutput();
+        while (m_partial.contains('\n')) {
+            const int end = m_partial.indexOf('\n');
+            m_lines.append(QString::fromUtf8(m_partial.left(end)));
+            m_partial.remove(0, end + 1);
+        }
+    }
+    bool waitFor(const std::function<bool()> &done, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < ms) {
+            m_process.waitForReadyRead(100);
+            read();
+        }
+        return done();
+    }
+
+    QProcess m_process;
+    QByteArray m_partial;
+    QStringList m_lines;
+};
 
 constexpr quint32 kPress = 1, kRepeat = 1u << 30 | 1, kRelease = 3u << 30 | 1;
 
@@ -108,8 +185,11 @@ private slots:
     void hookOffStopsMessages();
     void noLibraryNoEcho();
     void staleOwnBlockIsReplaced();
-    void foreignBlockIsRefused();
+    void forgedMessagesAreNotEchoed();
     void libraryRefusesAnUnsafeBlock();
+    void lastCopyGetsTheKeys();
+    void layoutKeysAreNamed_data();
+    void layoutKeysAreNamed();
     void copiedTextIsSpokenAndShown();
 
 private:
@@ -146,7 +226,7 @@ void TestSystem::initTestCase()
 
 void TestSystem::init()
 {
-    shm_unlink(blockName().c_str());
+    unlink(blockPath().c_str());
     m_recorder.got.clear();
     m_echoed.clear();
     m_link = std::make_unique<KeyHookLink>();
@@ -155,13 +235,14 @@ void TestSystem::init()
 void TestSystem::cleanup()
 {
     m_link.reset();  // StopKeyHook
-    shm_unlink(blockName().c_str());
+    unlink(blockPath().c_str());
 }
 
 void TestSystem::startLink()
 {
     m_link->StartKeyHook(applicationFolder(), KeyHookLink::windowIdOf(&m_window));
     QVERIFY(m_link->isLinked());
+    m_filter->setCookie(m_link->cookie());
 }
 
 void TestSystem::keyMessagesCarryTheFlags()
@@ -182,8 +263,10 @@ void TestSystem::keyMessagesCarryTheFlags()
         flags(0x58, kPress), flags(0x58, kRelease),                // F12 (sync)
     };
     QCOMPARE(m_recorder.lParams(), expected);
-    for (const Message &m : m_recorder.got)
+    for (const Message &m : m_recorder.got) {
         QCOMPARE(m.window, quint32(m_window.winId()));
+        QCOMPARE(m.cookie, m_link->cookie());
+    }
     // One echo per key, on its release, with cleaned names.
     QTRY_COMPARE(m_echoed, (QStringList{"A", "7", "Shift", "Ctrl", "Lock", "Lock", "Space", "Left", "F12"}));
 }
@@ -236,6 +319,7 @@ void TestSystem::echoShowsAndSpeaksKeys()
     qApp->removeNativeEventFilter(&m_recorder);
     qApp->installNativeEventFilter(&m_recorder);  // ...and behind the recorder
     startLink();
+    filter.setCookie(m_link->cookie());
     QVERIFY(type({"h", "87", "period", "Return"}));  // 87: keypad 1
     sync(m_recorder);
     QTRY_COMPARE(editor.toPlainText(), QString("H\n1\n.\nEnter\nF12"));
@@ -256,16 +340,16 @@ void TestSystem::firstPressAloneEchoesNothing()
 void TestSystem::followsTheWindowInTheBlock()
 {
     startLink();
-    m_link->FHookMapping.write(quint32(m_other.winId()));
+    m_link->FHookMapping.setWindow(quint32(m_other.winId()));
     QVERIFY(type({"d"}));
     sync(m_recorder);
     QVERIFY(!m_recorder.got.isEmpty());
     for (const Message &m : m_recorder.got)
         QCOMPARE(m.window, quint32(m_other.winId()));
     // A window id that names no window: the error is dropped, the hook goes on.
-    m_link->FHookMapping.write(0x7FFFFF0);
+    m_link->FHookMapping.setWindow(0x7FFFFF0);
     QVERIFY(type({"e"}));
-    m_link->FHookMapping.write(quint32(m_window.winId()));
+    m_link->FHookMapping.setWindow(quint32(m_window.winId()));
     m_recorder.got.clear();
     sync(m_recorder);
     QCOMPARE(m_recorder.lParams(), (QList<quint32>{flags(0x58, kPress), flags(0x58, kRelease)}));
@@ -298,43 +382,45 @@ void TestSystem::noLibraryNoEcho()
 
 void TestSystem::staleOwnBlockIsReplaced()
 {
-    const int fd = shm_open(blockName().c_str(), O_CREAT | O_EXCL | O_RDWR, 0644);
-    QVERIFY(fd >= 0);
-    QCOMPARE(ftruncate(fd, 64), 0);
-    close(fd);
+    writeBlock(0644, {});
+    QCOMPARE(truncate(blockPath().c_str(), 64), 0);
     startLink();
     sync(m_recorder);
 }
 
-void TestSystem::foreignBlockIsRefused()
+void TestSystem::forgedMessagesAreNotEchoed()
 {
-    if (geteuid() != 0)
-        QSKIP("making a block owned by another user needs root");
-    const int fd = shm_open(blockName().c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
-    QVERIFY(fd >= 0);
-    QCOMPARE(ftruncate(fd, 4), 0);
-    const quint32 id = quint32(m_window.winId());  // even naming our window
-    QCOMPARE(pwrite(fd, &id, 4, 0), ssize_t(4));
-    QCOMPARE(fchown(fd, 4242, gid_t(-1)), 0);
-    close(fd);
-    m_link->StartKeyHook(applicationFolder(), KeyHookLink::windowIdOf(&m_window));
-    QVERIFY(!m_link->isLinked());
-    QVERIFY(type({"i"}));
-    QTest::qWait(300);
-    QVERIFY(m_recorder.got.isEmpty());
+    // Another X client sends the key message to the window: right type,
+    // right number, a release of "Q", but it cannot know the cookie.
+    startLink();
+    xcb_connection_t *other = xcb_connect(nullptr, nullptr);
+    QVERIFY(!xcb_connection_has_error(other));
+    hookshared::Cookie guesses[] = {hookshared::Cookie(), hookshared::Cookie{{1, 2, 3}}};
+    for (const hookshared::Cookie &guess : guesses) {
+        xcb_client_message_event_t ev {};
+        ev.response_type = XCB_CLIENT_MESSAGE;
+        ev.format = 32;
+        ev.window = quint32(m_window.winId());
+        ev.type = m_recorder.type;
+        ev.data.data32[0] = kKeyMessage;
+        ev.data.data32[1] = flags(0x10, kRelease);
+        for (int i = 0; i < 3; ++i)
+            ev.data.data32[2 + i] = guess.words[std::size_t(i)];
+        xcb_send_event(other, 0, ev.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&ev));
+    }
+    std::free(xcb_get_input_focus_reply(other, xcb_get_input_focus(other), nullptr));  // all handled
+    xcb_disconnect(other);
+    QVERIFY(type({"k"}));
+    sync(m_recorder);
+    QTRY_COMPARE(m_echoed, (QStringList{"K", "F12"}));
+    QCOMPARE(m_recorder.got.size(), 2 + 4);  // the forged two arrived, and were passed over
 }
 
 void TestSystem::libraryRefusesAnUnsafeBlock()
 {
     // A block that names our window but that others could write to: the
     // library itself must not trust it.
-    const int fd = shm_open(blockName().c_str(), O_CREAT | O_EXCL | O_RDWR, 0600);
-    QVERIFY(fd >= 0);
-    QCOMPARE(ftruncate(fd, 4), 0);
-    const quint32 id = quint32(m_window.winId());
-    QCOMPARE(pwrite(fd, &id, 4, 0), ssize_t(4));
-    QCOMPARE(fchmod(fd, 0666), 0);
-    close(fd);
+    writeBlock(0666, {uint32_t(getpid()), 1, quint32(m_window.winId()), hookshared::Cookie{{1, 2, 3}}});
     void *lib = dlopen(QFile::encodeName(applicationFolder() + "Key.so").constData(), RTLD_NOW | RTLD_LOCAL);
     QVERIFY(lib);
     auto on = reinterpret_cast<void (*)()>(dlsym(lib, "HookOn"));
@@ -346,6 +432,69 @@ void TestSystem::libraryRefusesAnUnsafeBlock()
     off();
     dlclose(lib);
     QVERIFY(m_recorder.got.isEmpty());
+}
+
+void TestSystem::lastCopyGetsTheKeys()
+{
+    // Two copies: the one started last echoes the keys, the first none,
+    // until the last one ends (cleanly, or killed).
+    Copy first, second;
+    QVERIFY(first.start());
+    QVERIFY(type({"a"}));
+    QTRY_COMPARE(first.echoed(), QStringList{"A"});
+
+    QVERIFY(second.start());
+    QVERIFY(type({"b", "c"}));
+    QTRY_COMPARE(second.echoed(), (QStringList{"B", "C"}));
+    QTest::qWait(300);
+    QCOMPARE(first.echoed(), QStringList{"A"});
+
+    QVERIFY(second.endCleanly());
+    QVERIFY(type({"d"}));
+    QTRY_COMPARE(first.echoed(), (QStringList{"A", "D"}));
+
+    Copy third;
+    QVERIFY(third.start());
+    QVERIFY(type({"e"}));
+    QTRY_COMPARE(third.echoed(), QStringList{"E"});
+    QCOMPARE(first.echoed(), (QStringList{"A", "D"}));
+    third.kill();
+    QVERIFY(type({"f"}));
+    QTRY_COMPARE(first.echoed(), (QStringList{"A", "D", "F"}));
+    QVERIFY(first.endCleanly());
+}
+
+void TestSystem::layoutKeysAreNamed_data()
+{
+    // The keys of Brazilian and Japanese keyboards beyond the US ones, by
+    // evdev code, named by the layout that has them.
+    QTest::addColumn<QString>("layout");  // layout and variant
+    QTest::addColumn<unsigned>("evdev");
+    QTest::addColumn<quint32>("scan");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ABNT2 /?") << "br" << 89u << 0x73u << "/";
+    QTest::newRow("JIS ro") << "jp" << 89u << 0x73u << "\\";
+    QTest::newRow("keypad comma") << "br" << 121u << 0x7Eu << ".";
+    QTest::newRow("JIS yen") << "jp OADG109A" << 124u << 0x7Du << QString::fromUtf8("\u00A5");
+}
+
+void TestSystem::layoutKeysAreNamed()
+{
+    QFETCH(QString, layout);
+    QFETCH(unsigned, evdev);
+    QFETCH(quint32, scan);
+    QFETCH(QString, name);
+    const QString variant = layout.section(' ', 1);
+    QVERIFY(run("setxkbmap", {"-layout", layout.section(' ', 0, 0), "-variant", variant}));
+    m_names->layoutChanged();  // read the new map now, not on the server's notice
+    startLink();
+    QVERIFY(type({QString::number(evdev + 8)}));
+    sync(m_recorder);
+    QTRY_VERIFY(m_echoed.size() == 2 || QTest::currentTestFailed());
+    QVERIFY(run("setxkbmap", {"-layout", "us"}));
+    m_names->layoutChanged();
+    QCOMPARE(m_recorder.lParams().mid(0, 2), (QList<quint32>{flags(scan, kPress), flags(scan, kRelease)}));
+    QCOMPARE(m_echoed, (QStringList{name, "F12"}));
 }
 
 void TestSystem::copiedTextIsSpokenAndShown()
@@ -387,6 +536,10 @@ int main(int argc, char **argv)
         return 1;
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // A runtime folder of this test's own: the shared block there is not the
+    // one of a Vocarn that the user runs, nor another test's.
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     int rc = 0;
     {
         QApplication app(argc, argv);
