@@ -382,6 +382,9 @@ void Reader::tableParagraphEnd()
 
 void Reader::emitCellSeparators()
 {
+    // A note's text leaves the body's pending table breaks alone.
+    if (top().dest == Dest::Note)
+        return;
     beforeContent();
     if (m_cellSeparators > 0) {
         decodePending();
@@ -506,6 +509,11 @@ void Reader::finishBlock()
 
 void Reader::paragraphBreak()
 {
+    if (top().dest == Dest::Note) {
+        flushRun();
+        m_notes.last().append(QLatin1Char('\n'));
+        return;
+    }
     if (m_deferredBreak) {
         m_deferredBreak = false;
         paragraphBreak();
@@ -516,10 +524,6 @@ void Reader::paragraphBreak()
     }
     m_cellSeparators = 0;
     flushRun();
-    if (top().dest == Dest::Note) {
-        m_notes.last().append(QLatin1Char('\n'));
-        return;
-    }
     // An empty paragraph shows in the format of its paragraph mark.
     if (m_cursor.block().length() == 1)
         m_cursor.setBlockCharFormat(charFormat());

@@ -46,6 +46,10 @@ void DocumentsCodecTest::byteOrderMarks_data()
                                             "s\xc3\xb8ster \xc3\xa5r, M\xc3\xbcller");
     QTest::newRow("western sentence") << QByteArray("Cr\xE8me br\xFBl\xE9""e \xE0 la fran\xE7""aise, s\xF8ster \xE5r, M\xFCller")
                                       << creme << creme;
+    // Short text in a non-Latin script keeps libuchardet's guess.
+    const QString russian = QString::fromUtf8("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, "
+                                              "\xd0\xbc\xd0\xb8\xd1\x80!");
+    QTest::newRow("short russian") << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!") << russian << russian;
     QTest::newRow("empty") << QByteArray() << QString() << QString();
     QTest::newRow("bom only") << QByteArray("\xFF\xFE") << QString() << QString();
     // An odd last byte is dropped; a lone surrogate is replaced.
