@@ -109,9 +109,11 @@ QUrl WebTextService::archiveCopy(const QUrl &url)
     const std::optional<QByteArray> converted = withCrLf(bytes);
     if (!converted)
         return url;
-    // One copy at a time: the one before is no longer needed.
-    QDir(m_copies.path()).removeRecursively();
-    QDir().mkpath(m_copies.path());
+    // One copy at a time: the one before is no longer needed. The folder
+    // itself stays, private to the user.
+    const QDir folder(m_copies.path());
+    for (const QString &old : folder.entryList(QDir::Files | QDir::Hidden))
+        QFile::remove(folder.filePath(old));
     const QString copy = m_copies.filePath(QStringLiteral("archive-%1.mht").arg(++m_copyCount));
     QFile out(copy);
     if (!out.open(QIODevice::WriteOnly) || out.write(*converted) != converted->size() || !out.flush())
