@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,7 +25,15 @@ using namespace std::string_view_literals;
 // Groups deeper than this share the innermost tracked state.
 constexpr size_t kMaxDepth = 4096;
 
-enum class Dest : unsigned char { Text, Skip, FontTable, ColorTable };
+// Text and Note take text (a note's text is kept for the end of the
+// document); Shape reads only a shape's text box, RowProps only the ends of
+// nested table rows; Skip reads nothing.
+enum class Dest : unsigned char { Text, Skip, FontTable, ColorTable, Shape, RowProps, Note };
+
+bool takesText(Dest dest)
+{
+    return dest == Dest::Text || dest == Dest::Note;
+}
 
 struct CharProps {
     bool bold = false;
@@ -31,9 +41,10 @@ struct CharProps {
     bool underline = false;
     bool strike = false;
     int font = -1;        // -1: the default font (\deff)
-    int halfPoints = 0;   // 0: not given
+    int halfPoints = 24;  // RTF's default size is 12 pt
     int foreground = 0;   // colour table index; 0 is "auto"
     int background = 0;
+    bool hidden = false;
 
     bool operator==(const CharProps &) const = default;
 };
@@ -85,19 +96,19 @@ const std::unordered_set<std::string_view> &skippedDestinations()
         "company"sv, "creatim"sv, "datafield"sv, "datastore"sv, "defchp"sv, "defpap"sv, "do"sv,
         "doccomm"sv, "docvar"sv, "dptxbxtext"sv, "falt"sv, "fchars"sv, "ffdeftext"sv, "ffentrymcr"sv,
         "ffexitmcr"sv, "ffformat"sv, "ffhelptext"sv, "ffl"sv, "ffname"sv, "ffstattext"sv, "fldinst"sv,
-        "filetbl"sv, "fldtype"sv, "footer"sv, "footerf"sv, "footerl"sv, "footerr"sv, "footnote"sv,
+        "filetbl"sv, "fldtype"sv, "footer"sv, "footerf"sv, "footerl"sv, "footerr"sv,
         "formfield"sv, "ftncn"sv, "ftnsep"sv, "ftnsepc"sv, "generator"sv, "gridtbl"sv, "header"sv,
         "headerf"sv, "headerl"sv, "headerr"sv, "hl"sv, "hlfr"sv, "hlinkbase"sv, "hlloc"sv, "hlsrc"sv,
         "hsv"sv, "info"sv, "keycode"sv, "keywords"sv, "latentstyles"sv, "lchars"sv, "levelnumbers"sv,
         "leveltext"sv, "lfolevel"sv, "list"sv, "listlevel"sv, "listname"sv, "listoverride"sv,
         "listoverridetable"sv, "listpicture"sv, "liststylename"sv, "listtable"sv, "manager"sv,
-        "mmathPr"sv, "nesttableprops"sv, "nextfile"sv, "nonesttables"sv, "nonshppict"sv, "objalias"sv,
+        "mmathPr"sv, "nextfile"sv, "nonesttables"sv, "nonshppict"sv, "objalias"sv,
         "objclass"sv, "objdata"sv, "objname"sv, "objsect"sv, "objtime"sv, "oldcprops"sv, "oldpprops"sv,
         "oldsprops"sv, "oldtprops"sv, "operator"sv, "panose"sv, "password"sv, "passwordhash"sv,
         "pgdsctbl"sv, "pgp"sv, "pgptbl"sv, "picprop"sv, "pict"sv, "pn"sv, "pnseclvl"sv, "pntxta"sv,
         "pntxtb"sv, "printim"sv, "private"sv, "propname"sv, "protend"sv, "protstart"sv, "protusertbl"sv,
-        "pxe"sv, "revtbl"sv, "revtim"sv, "rsidtbl"sv, "rxe"sv, "shp"sv, "shpgrp"sv, "shpinst"sv,
-        "shppict"sv, "shprslt"sv, "shptxt"sv, "sn"sv, "sp"sv, "staticval"sv, "stylesheet"sv,
+        "pxe"sv, "revtbl"sv, "revtim"sv, "rsidtbl"sv, "rxe"sv, "shppict"sv,
+        "shprslt"sv, "sn"sv, "sp"sv, "staticval"sv, "stylesheet"sv,
         "subject"sv, "sv"sv, "svb"sv, "tc"sv, "template"sv, "themedata"sv, "title"sv, "txe"sv,
         "userprops"sv, "wgrffmtfilter"sv, "windowcaption"sv, "writereservation"sv,
         "writereservhash"sv, "xe"sv, "xform"sv, "xmlattrname"sv, "xmlattrvalue"sv, "xmlclose"sv,
@@ -143,11 +154,15 @@ private:
 
     void fontTableText(QByteArrayView bytes);
     void colorTableText(QByteArrayView bytes);
+    void decodeFontName();
     void finishFont();
+    void skipDestination();
+    void appendNotes();
 
     int codepage();
     void appendBytes(QByteArrayView bytes);
     void appendChar(char16_t c);
+    void appendString(const QString &text);
     void appendUnicode(int value);
     void decodePending();
     void emitCellSeparators();
@@ -163,12 +178,16 @@ private:
     size_t m_overflow = 0;
     bool m_done = false;
     int m_skip = 0;   // characters still to skip after \uN
+    bool m_atGroupStart = false;     // the last token opened a group
+    bool m_starredDestination = false;   // {\* seen: the next word names an ignorable destination
+    bool m_ignoreNextWord = false;   // \* inside a group: only the next word is ignorable
 
     int m_ansiCodepage = 1252;
     int m_defaultFont = -1;
     QHash<int, Font> m_fonts;
     int m_fontEntry = -1;
     QString m_fontName;
+    QByteArray m_fontNameBytes;   // not yet decoded: a double-byte name needs all its bytes
     QList<QColor> m_colors;
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colorGiven = false;
@@ -190,6 +209,7 @@ private:
     int m_cellSeparators = 0;
     bool m_deferredBreak = false;   // a \par inside a table cell, not yet known to be more than the cell's end
     bool m_endsWithBreak = false;
+    QStringList m_notes;   // footnotes and endnotes, read after the body
 };
 
 void Reader::run(QByteArrayView data)
@@ -199,6 +219,14 @@ void Reader::run(QByteArrayView data)
         const RtfToken t = tokens.next();
         if (t.type == RtfToken::End)
             break;
+        if (t.type != RtfToken::ControlWord) {
+            m_ignoreNextWord = false;
+            if (m_starredDestination) {
+                m_starredDestination = false;
+                skipDestination();
+            }
+        }
+        const bool skipsFallback = takesText(top().dest) || top().dest == Dest::FontTable;
         switch (t.type) {
         case RtfToken::GroupStart:
             groupStart();
@@ -208,14 +236,14 @@ void Reader::run(QByteArrayView data)
                 m_done = true;
             break;
         case RtfToken::ControlWord:
-            if (m_skip > 0 && top().dest == Dest::Text) {
+            if (m_skip > 0 && skipsFallback) {
                 --m_skip;
                 break;
             }
             controlWord(std::string_view(t.word.data(), size_t(t.word.size())), t.hasParam, t.param);
             break;
         case RtfToken::ControlSymbol:
-            if (m_skip > 0 && top().dest == Dest::Text) {
+            if (m_skip > 0 && skipsFallback) {
                 --m_skip;
                 break;
             }
@@ -231,6 +259,7 @@ void Reader::run(QByteArrayView data)
         case RtfToken::End:
             break;
         }
+        m_atGroupStart = t.type == RtfToken::GroupStart;
     }
     flushRun();
     if (m_highSurrogate) {
@@ -248,6 +277,39 @@ void Reader::run(QByteArrayView data)
         m_cursor.deletePreviousChar();
     else
         finishBlock();
+    appendNotes();
+}
+
+void Reader::skipDestination()
+{
+    if (takesText(top().dest))
+        flushRun();
+    top().dest = Dest::Skip;
+}
+
+void Reader::appendNotes()
+{
+    QStringList lines;
+    for (const QString &note : std::as_const(m_notes)) {
+        for (const QString &line : note.split(QLatin1Char('\n'))) {
+            const QString text = line.trimmed();
+            if (!text.isEmpty())
+                lines << text;
+        }
+    }
+    if (lines.isEmpty())
+        return;
+    // Notes are read after the body, after a blank line, in the document's
+    // plain format.
+    m_stack.resize(1);
+    m_stack.back().ch = CharProps{};
+    const QTextCharFormat plain = charFormat();
+    const QTextBlockFormat block;
+    m_cursor.insertBlock(block, plain);
+    for (const QString &line : std::as_const(lines)) {
+        m_cursor.insertBlock(block, plain);
+        m_cursor.insertText(line, plain);
+    }
 }
 
 void Reader::groupStart()
@@ -268,7 +330,7 @@ bool Reader::groupEnd()
         return true;
     }
     const Dest dest = top().dest;
-    if (dest == Dest::Text)
+    if (takesText(dest))
         flushRun();
     if (dest == Dest::FontTable)
         finishFont();
@@ -320,6 +382,9 @@ void Reader::tableParagraphEnd()
 
 void Reader::emitCellSeparators()
 {
+    // A note's text leaves the body's pending table breaks alone.
+    if (top().dest == Dest::Note)
+        return;
     beforeContent();
     if (m_cellSeparators > 0) {
         decodePending();
@@ -330,7 +395,7 @@ void Reader::emitCellSeparators()
 
 void Reader::appendBytes(QByteArrayView bytes)
 {
-    if (bytes.isEmpty())
+    if (bytes.isEmpty() || top().ch.hidden)
         return;
     if (m_highSurrogate) {
         m_highSurrogate = 0;
@@ -346,6 +411,8 @@ void Reader::appendBytes(QByteArrayView bytes)
 
 void Reader::appendChar(char16_t c)
 {
+    if (top().ch.hidden)
+        return;
     if (m_highSurrogate) {
         m_highSurrogate = 0;
         m_run.append(QChar(0xFFFD));
@@ -355,8 +422,16 @@ void Reader::appendChar(char16_t c)
     m_run.append(QChar(c));
 }
 
+void Reader::appendString(const QString &text)
+{
+    for (const QChar c : text)
+        appendChar(c.unicode());
+}
+
 void Reader::appendUnicode(int value)
 {
+    if (top().ch.hidden)
+        return;
     const char16_t unit = char16_t(value < 0 ? value + 65536 : value);
     emitCellSeparators();
     decodePending();
@@ -411,6 +486,11 @@ void Reader::flushRun()
     m_run.remove(QChar(QChar::ObjectReplacementCharacter));
     if (m_run.isEmpty())
         return;
+    if (top().dest == Dest::Note) {
+        m_notes.last().append(m_run);
+        m_run.clear();
+        return;
+    }
     m_cursor.insertText(m_run, charFormat());
     m_run.clear();
     m_endsWithBreak = false;
@@ -429,6 +509,11 @@ void Reader::finishBlock()
 
 void Reader::paragraphBreak()
 {
+    if (top().dest == Dest::Note) {
+        flushRun();
+        m_notes.last().append(QLatin1Char('\n'));
+        return;
+    }
     if (m_deferredBreak) {
         m_deferredBreak = false;
         paragraphBreak();
@@ -439,6 +524,9 @@ void Reader::paragraphBreak()
     }
     m_cellSeparators = 0;
     flushRun();
+    // An empty paragraph shows in the format of its paragraph mark.
+    if (m_cursor.block().length() == 1)
+        m_cursor.setBlockCharFormat(charFormat());
     finishBlock();
     // The new paragraph starts with this one's format; finishBlock changes
     // it only when its end says otherwise.
@@ -446,8 +534,24 @@ void Reader::paragraphBreak()
     m_endsWithBreak = true;
 }
 
+void Reader::decodeFontName()
+{
+    if (m_fontNameBytes.isEmpty())
+        return;
+    int cp = m_ansiCodepage;
+    if (m_fontEntry >= 0) {
+        const Font &font = m_fonts[m_fontEntry];
+        cp = font.codepage > 0 ? font.codepage : charsetCodepage(font.charset);
+        if (cp <= 0)
+            cp = m_ansiCodepage;
+    }
+    m_decoder.decodeAppend(m_fontNameBytes, cp, m_fontName);
+    m_fontNameBytes.clear();
+}
+
 void Reader::finishFont()
 {
+    decodeFontName();
     m_formatValid = false;
     if (m_fontEntry >= 0) {
         QString name = m_fontName.trimmed();
@@ -461,23 +565,23 @@ void Reader::finishFont()
 
 void Reader::fontTableText(QByteArrayView bytes)
 {
-    int cp = m_ansiCodepage;
-    if (m_fontEntry >= 0) {
-        const Font &font = m_fonts[m_fontEntry];
-        cp = font.codepage > 0 ? font.codepage : charsetCodepage(font.charset);
-        if (cp <= 0)
-            cp = m_ansiCodepage;
+    if (m_skip > 0) {
+        const qsizetype n = qMin<qsizetype>(m_skip, bytes.size());
+        m_skip -= int(n);
+        bytes = bytes.sliced(n);
     }
+    // The bytes of a name are decoded together: in a double-byte code page
+    // one character is two of them.
     qsizetype start = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (bytes[i] == ';') {
-            m_decoder.decodeAppend(bytes.sliced(start, i - start), cp, m_fontName);
+            m_fontNameBytes.append(bytes.sliced(start, i - start));
             finishFont();
             m_fontEntry = -1;
             start = i + 1;
         }
     }
-    m_decoder.decodeAppend(bytes.sliced(start), cp, m_fontName);
+    m_fontNameBytes.append(bytes.sliced(start));
 }
 
 void Reader::colorTableText(QByteArrayView bytes)
@@ -496,6 +600,8 @@ void Reader::textBytes(QByteArrayView bytes)
 {
     switch (top().dest) {
     case Dest::Skip:
+    case Dest::Shape:
+    case Dest::RowProps:
         return;
     case Dest::FontTable:
         fontTableText(bytes);
@@ -504,6 +610,7 @@ void Reader::textBytes(QByteArrayView bytes)
         colorTableText(bytes);
         return;
     case Dest::Text:
+    case Dest::Note:
         break;
     }
     if (m_skip > 0) {
@@ -531,11 +638,14 @@ void Reader::hexByte(unsigned char byte)
     switch (top().dest) {
     case Dest::Skip:
     case Dest::ColorTable:
+    case Dest::Shape:
+    case Dest::RowProps:
         return;
     case Dest::FontTable:
         fontTableText(QByteArrayView(&b, 1));
         return;
     case Dest::Text:
+    case Dest::Note:
         break;
     }
     if (m_skip > 0) {
@@ -557,17 +667,22 @@ void Reader::controlSymbol(char symbol)
     if (s.dest == Dest::Skip)
         return;
     if (symbol == '*') {
-        if (s.dest == Dest::Text)
-            flushRun();
-        s.dest = Dest::Skip;
+        // {\* names an ignorable destination; elsewhere in a group \* makes
+        // only the word after it ignorable, and the group's text is text.
+        if (m_atGroupStart)
+            m_starredDestination = true;
+        else
+            m_ignoreNextWord = true;
         return;
     }
     if (s.dest == Dest::FontTable) {
-        if (symbol == '\\' || symbol == '{' || symbol == '}')
+        if (symbol == '\\' || symbol == '{' || symbol == '}') {
+            decodeFontName();
             m_fontName.append(QLatin1Char(symbol));
+        }
         return;
     }
-    if (s.dest != Dest::Text)
+    if (!takesText(s.dest))
         return;
     switch (symbol) {
     case '\\':
@@ -596,8 +711,43 @@ void Reader::controlSymbol(char symbol)
 void Reader::controlWord(std::string_view w, bool hasParam, int param)
 {
     State &s = top();
-    if (s.dest == Dest::Skip)
+    const bool starred = std::exchange(m_starredDestination, false);
+    const bool ignorable = std::exchange(m_ignoreNextWord, false);
+    if (s.dest == Dest::Skip || ignorable)
         return;
+    if (starred) {
+        // The ignorable destinations read here: a shape's instructions hold
+        // its text box, a nested table's properties the end of its row.
+        if (w == "shpinst"sv && (takesText(s.dest) || s.dest == Dest::Shape)) {
+            flushRun();
+            s.dest = Dest::Shape;
+        } else if (w == "nesttableprops"sv && takesText(s.dest)) {
+            flushRun();
+            s.dest = Dest::RowProps;
+        } else {
+            skipDestination();
+        }
+        return;
+    }
+    if (s.dest == Dest::Shape) {
+        if (w == "shptxt"sv) {
+            // A text box is a block of its own.
+            s.dest = Dest::Text;
+            if (m_cursor.block().length() > 1)
+                paragraphBreak();
+        } else if (skippedDestinations().count(w))
+            s.dest = Dest::Skip;
+        return;
+    }
+    if (s.dest == Dest::RowProps) {
+        if (w == "nestrow"sv) {
+            m_deferredBreak = false;
+            paragraphBreak();
+        } else if (skippedDestinations().count(w)) {
+            s.dest = Dest::Skip;
+        }
+        return;
+    }
 
     if (s.dest == Dest::FontTable) {
         if (w == "f"sv && hasParam) {
@@ -610,9 +760,11 @@ void Reader::controlWord(std::string_view w, bool hasParam, int param)
         } else if (w == "cpg"sv && m_fontEntry >= 0) {
             m_fonts[m_fontEntry].codepage = qMax(0, param);
         } else if (w == "u"sv) {
+            decodeFontName();
             const char16_t unit = char16_t(param < 0 ? param + 65536 : param);
             if (!QChar(unit).isSurrogate() && unit != 0)
                 m_fontName.append(QChar(unit));
+            m_skip = s.uc;
         } else if (skippedDestinations().count(w)) {
             s.dest = Dest::Skip;
         }
@@ -666,6 +818,22 @@ void Reader::controlWord(std::string_view w, bool hasParam, int param)
         paragraphBreak();
     } else if (w == "intbl"sv) {
         s.inTable = true;
+    } else if (w == "v"sv) {
+        ch.hidden = on;
+    } else if (w == "shp"sv || w == "shpgrp"sv || w == "shpinst"sv) {
+        s.dest = Dest::Shape;
+    } else if (w == "footnote"sv) {
+        // Footnotes and endnotes (\ftnalt) alike; a note inside a note
+        // stays part of it.
+        if (s.dest != Dest::Note) {
+            s.dest = Dest::Note;
+            s.inTable = false;
+            m_notes.append(QString());
+        }
+    } else if (w == "chftn"sv) {
+        // The automatic mark: in the body the number of the note that
+        // follows, in a note its own.
+        appendString(QString::number(s.dest == Dest::Note ? m_notes.size() : m_notes.size() + 1));
     } else if (w == "b"sv) {
         ch.bold = on;
     } else if (w == "i"sv) {
@@ -730,6 +898,9 @@ void Reader::controlWord(std::string_view w, bool hasParam, int param)
 
 void readRtf(QByteArrayView data, QTextDocument *document)
 {
+    // Some programs put a UTF-8 byte-order mark before the RTF.
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data = data.sliced(3);
     Reader reader(document);
     reader.run(data);
 }

@@ -121,7 +121,7 @@ RtfToken RtfTokenizer::next()
 
 bool looksLikeRtf(QByteArrayView data)
 {
-    qsizetype i = 0;
+    qsizetype i = data.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (i < data.size() && (data[i] == ' ' || data[i] == '\t' || data[i] == '\r' || data[i] == '\n'))
         ++i;
     return data.sliced(i).startsWith("{\\rtf");

@@ -35,5 +35,6 @@ private:
     qsizetype m_pendingBinary = 0;
 };
 
-// True when the bytes start like an RTF file ("{\rtf", blanks allowed before).
+// True when the bytes start like an RTF file ("{\rtf", a UTF-8 byte-order
+// mark and blanks allowed before).
 bool looksLikeRtf(QByteArrayView data);

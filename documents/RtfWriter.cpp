@@ -1,5 +1,7 @@
 #include "RtfWriter.h"
 
+#include "TextCodec.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
@@ -10,6 +12,49 @@
 
 namespace {
 
+// What a font is used for, by script, so that its \fcharset names it.
+enum ScriptUse : unsigned {
+    UsesKana = 1, UsesHangul = 2, UsesHan = 4, UsesCyrillic = 8, UsesGreek = 16,
+    UsesHebrew = 32, UsesArabic = 64, UsesThai = 128,
+};
+
+unsigned scriptUse(const QString &text)
+{
+    unsigned use = 0;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x370)
+            continue;
+        switch (c.script()) {
+        case QChar::Script_Hiragana:
+        case QChar::Script_Katakana: use |= UsesKana; break;
+        case QChar::Script_Hangul: use |= UsesHangul; break;
+        case QChar::Script_Han: use |= UsesHan; break;
+        case QChar::Script_Cyrillic: use |= UsesCyrillic; break;
+        case QChar::Script_Greek: use |= UsesGreek; break;
+        case QChar::Script_Hebrew: use |= UsesHebrew; break;
+        case QChar::Script_Arabic: use |= UsesArabic; break;
+        case QChar::Script_Thai: use |= UsesThai; break;
+        default: break;
+        }
+    }
+    return use;
+}
+
+// The charset and its code page; Japanese before Chinese, since Japanese
+// text holds Han characters too.
+std::pair<int, int> fontCharset(unsigned use)
+{
+    if (use & UsesKana) return {128, 932};
+    if (use & UsesHangul) return {129, 949};
+    if (use & UsesHan) return {134, 936};
+    if (use & UsesCyrillic) return {204, 1251};
+    if (use & UsesGreek) return {161, 1253};
+    if (use & UsesHebrew) return {177, 1255};
+    if (use & UsesArabic) return {178, 1256};
+    if (use & UsesThai) return {222, 874};
+    return {0, 1252};
+}
+
 class Writer {
 public:
     explicit Writer(const QTextDocument *document) : m_document(document) {}
@@ -19,11 +64,13 @@ private:
     int fontIndex(const QString &family);
     int colorIndex(const QColor &color);
     void writeText(const QString &text, QByteArray &out) const;
+    void writeFontAndSize(const QFont &font, QByteArray &out);
     void writeFragment(const QTextFragment &fragment, QByteArray &out);
-    static void writeName(const QString &name, QByteArray &out);
+    static void writeName(const QString &name, int codepage, QByteArray &out);
 
     const QTextDocument *m_document;
     QStringList m_fonts;
+    QList<unsigned> m_fontUse;   // ScriptUse of each font's name and text
     QList<QRgb> m_colors;
 };
 
@@ -32,6 +79,7 @@ int Writer::fontIndex(const QString &family)
     qsizetype i = m_fonts.indexOf(family);
     if (i < 0) {
         m_fonts.append(family);
+        m_fontUse.append(scriptUse(family));
         i = m_fonts.size() - 1;
     }
     return int(i);
@@ -71,8 +119,28 @@ void Writer::writeText(const QString &text, QByteArray &out) const
     }
 }
 
-void Writer::writeName(const QString &name, QByteArray &out)
+void Writer::writeName(const QString &name, int codepage, QByteArray &out)
 {
+    // Other programs read a name in its font's code page; \uN is the way
+    // for a name that the code page cannot hold.
+    QByteArray encoded;
+    if (!name.isEmpty() && encodeCodepage(name, codepage, &encoded)) {
+        for (char c : std::as_const(encoded)) {
+            const unsigned char b = static_cast<unsigned char>(c);
+            if (b == ';' || b < 0x20)
+                continue;
+            if (b == '\\' || b == '{' || b == '}') {
+                out.append('\\');
+                out.append(c);
+            } else if (b < 0x80) {
+                out.append(c);
+            } else {
+                out.append("\\'");
+                out.append(QByteArray::number(b, 16).rightJustified(2, '0'));
+            }
+        }
+        return;
+    }
     for (const QChar c : name) {
         const char16_t u = c.unicode();
         if (u == u';' || u < 0x20)
@@ -90,11 +158,9 @@ void Writer::writeName(const QString &name, QByteArray &out)
     }
 }
 
-void Writer::writeFragment(const QTextFragment &fragment, QByteArray &out)
+void Writer::writeFontAndSize(const QFont &font, QByteArray &out)
 {
-    const QTextCharFormat f = fragment.charFormat();
-    const QFont font = f.font().resolve(m_document->defaultFont());
-    out.append("{\\f");
+    out.append("\\f");
     out.append(QByteArray::number(fontIndex(font.family())));
     qreal points = font.pointSizeF();
     if (points <= 0 && font.pixelSize() > 0)
@@ -103,6 +169,15 @@ void Writer::writeFragment(const QTextFragment &fragment, QByteArray &out)
         out.append("\\fs");
         out.append(QByteArray::number(qRound(points * 2)));
     }
+}
+
+void Writer::writeFragment(const QTextFragment &fragment, QByteArray &out)
+{
+    const QTextCharFormat f = fragment.charFormat();
+    const QFont font = f.font().resolve(m_document->defaultFont());
+    m_fontUse[fontIndex(font.family())] |= scriptUse(fragment.text());
+    out.append('{');
+    writeFontAndSize(font, out);
     if (font.bold())
         out.append("\\b");
     if (font.italic())
@@ -152,24 +227,37 @@ QByteArray Writer::run()
             writeText(marker, body);
             body.append("\\tab}");
         }
+        bool empty = true;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            if (fragment.isValid())
+            if (fragment.isValid()) {
                 writeFragment(fragment, body);
+                empty = false;
+            }
         }
-        body.append("\\par\r\n");
+        if (empty) {
+            // An empty paragraph keeps its size (and font) in its mark.
+            body.append('{');
+            writeFontAndSize(block.charFormat().font().resolve(m_document->defaultFont()), body);
+            body.append("\\par}\r\n");
+        } else {
+            body.append("\\par\r\n");
+        }
     }
 
     QByteArray out;
     out.reserve(body.size() + 512);
     out.append("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\r\n{\\fonttbl");
     if (m_fonts.isEmpty())
-        m_fonts.append(m_document->defaultFont().family());
+        fontIndex(m_document->defaultFont().family());
     for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+        const auto [charset, codepage] = fontCharset(m_fontUse.at(i));
         out.append("{\\f");
         out.append(QByteArray::number(i));
-        out.append("\\fnil\\fcharset0 ");
-        writeName(m_fonts.at(i), out);
+        out.append("\\fnil\\fcharset");
+        out.append(QByteArray::number(charset));
+        out.append(' ');
+        writeName(m_fonts.at(i), codepage, out);
         out.append(";}");
     }
     out.append("}\r\n{\\colortbl ;");

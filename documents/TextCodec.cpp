@@ -21,6 +21,18 @@ const char *hostUtf16()
     return QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "UTF-16LE" : "UTF-16BE";
 }
 
+// Writes out what the converter still holds: a converter that combines
+// letters with the accents after them (Windows-1258) keeps the last letter
+// until it knows that no accent follows.
+void iconvFlush(iconv_t cd, QString &out)
+{
+    char16_t buffer[16];
+    char *outPtr = reinterpret_cast<char *>(buffer);
+    size_t outLeft = sizeof buffer;
+    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+    out.append(reinterpret_cast<const QChar *>(buffer), qsizetype(sizeof buffer - outLeft) / 2);
+}
+
 // Runs an open converter over the bytes; every byte it cannot take becomes
 // U+FFFD and conversion goes on after it.
 void iconvAppend(iconv_t cd, QByteArrayView bytes, QString &out)
@@ -41,11 +53,12 @@ void iconvAppend(iconv_t cd, QByteArrayView bytes, QString &out)
         if (err == E2BIG)
             continue;
         // EILSEQ or EINVAL (a sequence cut short at the end): skip one byte.
+        iconvFlush(cd, out);
         out.append(QChar(0xFFFD));
         ++in;
         --inLeft;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
     }
+    iconvFlush(cd, out);
 }
 
 const char *codepageCharset(int codepage)
@@ -182,11 +195,82 @@ QByteArray guessCharset(QByteArrayView bytes)
     return charset;
 }
 
+int utf16WithoutMark(QByteArrayView bytes)
+{
+    // Text in UTF-16 has a NUL in every other byte wherever it is Latin
+    // script: in the high byte, which comes second (LE) or first (BE).
+    const qsizetype pairs = qMin<qsizetype>(bytes.size(), 1 << 20) / 2;
+    if (pairs == 0)
+        return 0;
+    qsizetype evenNul = 0;
+    qsizetype oddNul = 0;
+    const char *p = bytes.data();
+    for (qsizetype i = 0; i < pairs; ++i) {
+        evenNul += p[2 * i] == 0;
+        oddNul += p[2 * i + 1] == 0;
+    }
+    // Most pairs have the NUL on one side, hardly any on the other.
+    const auto most = [pairs](qsizetype n) { return n * 10 >= pairs * 6; };
+    const auto few = [pairs](qsizetype n) { return n * 10 <= pairs; };
+    if (most(oddNul) && few(evenNul))
+        return 1;
+    if (most(evenNul) && few(oddNul))
+        return 2;
+    return 0;
+}
+
+bool westernLooking(QByteArrayView bytes)
+{
+    // Bytes that Windows-1252 leaves undefined rule it out.
+    qsizetype high = 0;
+    qsizetype paired = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80)
+            continue;
+        if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D)
+            return false;
+        ++high;
+        const bool before = i > 0 && static_cast<unsigned char>(bytes[i - 1]) >= 0x80;
+        const bool after = i + 1 < bytes.size() && static_cast<unsigned char>(bytes[i + 1]) >= 0x80;
+        paired += before || after;
+    }
+    // Western languages put an accented letter here and there between
+    // ASCII letters; Cyrillic, Greek and the double-byte scripts write whole
+    // words in high bytes.
+    return paired * 2 <= high;
+}
+
+bool unsureGuess(const QByteArray &charset)
+{
+    // Guesses that libuchardet makes for short Western text, between
+    // close-looking Latin code pages.
+    static const char *const latin[] = {
+        "IBM852", "ISO-8859-2", "WINDOWS-1250", "WINDOWS-1258", "ISO-8859-3", "ISO-8859-4",
+        "ISO-8859-9", "ISO-8859-10", "ISO-8859-13", "ISO-8859-16", "WINDOWS-1254", "WINDOWS-1257",
+        "MAC-CENTRALEUROPE", "IBM865", "IBM850", "IBM437",
+    };
+    const QByteArray name = charset.toUpper();
+    for (const char *candidate : latin) {
+        if (name == candidate)
+            return true;
+    }
+    return false;
+}
+
 QString decode8Bit(QByteArrayView bytes)
 {
+    // NUL-interleaved text is UTF-16 even where it would pass as UTF-8.
+    if (const int order = utf16WithoutMark(bytes))
+        return decodeUtf16(bytes, order == 2);
     if (isValidUtf8(bytes))
         return QString::fromUtf8(bytes);
     const QByteArray charset = guessCharset(bytes);
+    // A short text or an unsure guess gives Windows-1252 where that reads
+    // as Western text.
+    constexpr qsizetype shortText = 1024;
+    if ((bytes.size() < shortText || unsureGuess(charset)) && westernLooking(bytes))
+        return decodeWindows1252(bytes);
     QString text;
     if (!charset.isEmpty() && charset.toUpper() != "ASCII" && decodeCharset(bytes, charset.constData(), &text))
         return text;
@@ -240,6 +324,29 @@ CodepageDecoder::~CodepageDecoder()
         if (e.cd)
             iconv_close(static_cast<iconv_t>(e.cd));
     }
+}
+
+bool encodeCodepage(const QString &text, int codepage, QByteArray *out)
+{
+    const char *name = codepage == 1252 ? "CP1252" : codepageCharset(codepage);
+    if (!name)
+        return false;
+    iconv_t cd = iconv_open(name, hostUtf16());
+    if (cd == iconv_t(-1))
+        return false;
+    char *in = reinterpret_cast<char *>(const_cast<QChar *>(text.constData()));
+    size_t inLeft = size_t(text.size()) * 2;
+    QByteArray result(text.size() * 4 + 16, Qt::Uninitialized);
+    char *outPtr = result.data();
+    size_t outLeft = size_t(result.size());
+    const bool ok = iconv(cd, &in, &inLeft, &outPtr, &outLeft) != size_t(-1)
+        && iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != size_t(-1);
+    iconv_close(cd);
+    if (!ok)
+        return false;
+    result.truncate(result.size() - qsizetype(outLeft));
+    *out = result;
+    return true;
 }
 
 void *CodepageDecoder::converter(int codepage)

@@ -99,13 +99,44 @@ void WebBrowser::stopHelper()
     delete process;
 }
 
+bool WebBrowser::isAddress(const QUrl &url)
+{
+    if (!url.isValid() || url.isEmpty())
+        return false;
+    const QString scheme = url.scheme();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("ftp"))
+        return !url.host().isEmpty();
+    return true;
+}
+
+QString WebBrowser::notAnAddressText(const QString &typed)
+{
+    return QStringLiteral("This address is not valid\n\n\"%1\" is neither a web address nor the name of an "
+                          "existing file.").arg(typed.trimmed());
+}
+
 void WebBrowser::Navigate(const QString &fileOrAddress)
 {
+    const QUrl url = addressFor(fileOrAddress);
+    if (!isAddress(url)) {
+        // As a browser would, answer with an error page of its own; no
+        // helper is needed for it.
+        m_answerTimer.stop();
+        const qint64 id = m_pending = ++m_nextId;
+        m_pendingUrl = url;
+        const QString text = notAnAddressText(fileOrAddress);
+        QTimer::singleShot(0, this, [this, id, url, text] {
+            if (m_pending != id)
+                return;   // replaced by a later request
+            m_pending = 0;
+            emit documentComplete(WebDocument{url, true, text});
+        });
+        return;
+    }
     if (m_process && m_process->state() != QProcess::Running)
         stopHelper();
     if (!m_process)
         startHelper();
-    const QUrl url = addressFor(fileOrAddress);
     m_pending = ++m_nextId;
     m_pendingUrl = url;
     const QJsonObject request{{QStringLiteral("id"), m_pending},

@@ -50,6 +50,10 @@ public:
     // existing local paths (absolute, or relative to the current folder)
     // become file: URLs, everything else is read as a web address.
     static QUrl addressFor(const QString &fileOrAddress);
+    // False for what addressFor made of text that is no address (plain
+    // words): Navigate then completes with an error page's text.
+    static bool isAddress(const QUrl &url);
+    static QString notAnAddressText(const QString &typed);
 
 signals:
     void documentComplete(const WebDocument &document);

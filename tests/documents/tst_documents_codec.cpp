@@ -35,6 +35,21 @@ void DocumentsCodecTest::byteOrderMarks_data()
     QTest::newRow("cp1252 quotes") << QByteArray("\x93quoted\x94 \x80")
                                    << QString::fromUtf8("\xe2\x80\x9cquoted\xe2\x80\x9d \xe2\x82\xac")
                                    << QString::fromUtf8("\xe2\x80\x9cquoted\xe2\x80\x9d \xe2\x82\xac");
+    // UTF-16 without a mark, as some Windows tools write it.
+    const QString hiAccent = QString::fromUtf8("Hi \xc3\xa9");
+    QTest::newRow("utf16le no mark") << QByteArray("H\0i\0 \0\xE9\0", 8) << hiAccent << hiAccent;
+    QTest::newRow("utf16be no mark") << QByteArray("\0H\0i\0 \0\xE9", 8) << hiAccent << hiAccent;
+    // Short Western text is Windows-1252, not a close Latin code page.
+    const QString naive = QString::fromUtf8("na\xc3\xafve");
+    QTest::newRow("short western") << QByteArray("na\xEFve") << naive << naive;
+    const QString creme = QString::fromUtf8("Cr\xc3\xa8me br\xc3\xbbl\xc3\xa9""e \xc3\xa0 la fran\xc3\xa7""aise, "
+                                            "s\xc3\xb8ster \xc3\xa5r, M\xc3\xbcller");
+    QTest::newRow("western sentence") << QByteArray("Cr\xE8me br\xFBl\xE9""e \xE0 la fran\xE7""aise, s\xF8ster \xE5r, M\xFCller")
+                                      << creme << creme;
+    // Short text in a non-Latin script keeps libuchardet's guess.
+    const QString russian = QString::fromUtf8("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82, "
+                                              "\xd0\xbc\xd0\xb8\xd1\x80!");
+    QTest::newRow("short russian") << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!") << russian << russian;
     QTest::newRow("empty") << QByteArray() << QString() << QString();
     QTest::newRow("bom only") << QByteArray("\xFF\xFE") << QString() << QString();
     // An odd last byte is dropped; a lone surrogate is replaced.

@@ -1,5 +1,6 @@
 #include "RtfReader.h"
 #include "RtfTestHelpers.h"
+#include "RtfTokenizer.h"
 #include "RtfWriter.h"
 
 #include <QFile>
@@ -22,6 +23,10 @@ private slots:
     void pandocOutput();
     void codepagesAndUnicode();
     void fieldsAndSkippedDestinations();
+    void authorsText_data();
+    void authorsText();
+    void authorsFormats();
+    void writerCharsetsAndEmptyParagraphs();
     void brokenInput_data();
     void brokenInput();
     void deepNesting();
@@ -209,6 +214,93 @@ void DocumentsRtfTest::fieldsAndSkippedDestinations()
                                            u("xy\xc2\xa0z\xe2\x80\x91wv"), "A tail"}));
     QVERIFY(formatOf(doc, "here").fontUnderline());
     QVERIFY(!formatOf(doc, "now").fontUnderline());
+}
+
+void DocumentsRtfTest::authorsText_data()
+{
+    // Text that other writers put in places the reader once passed over.
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("paragraphs");
+    QTest::newRow("\\* inside a group") << QByteArray("{\\rtf1{\\loch\\f2\\fs24\\i0\\b0\\*\\cs7\\cf0 The quick brown fox}"
+                                                    "{\\*\\generator Writer;} jumps\\par}")
+                                         << QStringList{"The quick brown fox jumps"};
+    QTest::newRow("text box")
+        << QByteArray("{\\rtf1 Body text.\\par{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn shapeType}{\\sv 202}}"
+                      "{\\shptxt \\pard Here is a text box\\par}}}{\\shprslt{\\*\\do\\dobxcolumn{\\dptxbxtext "
+                      "\\pard Here is a text box\\par}}}\\pard After.\\par}")
+        << QStringList{"Body text.", "Here is a text box", "After."};
+    QTest::newRow("nested table")
+        << QByteArray("{\\rtf1\\trowd\\cellx4000\\cellx8000\\pard\\intbl A1\\par\\pard\\intbl\\itap2 n1\\nestcell n2\\nestcell"
+                      "{\\*\\nesttableprops\\trowd\\cellx2000\\cellx4000\\nestrow}{\\nonesttables\\par}"
+                      "\\pard\\intbl\\itap1\\cell B1\\cell\\row\\pard After\\par}")
+        << QStringList{"A1", "n1\tn2", "\tB1", "After"};
+    QTest::newRow("hidden text") << QByteArray("{\\rtf1 Shown {\\v hidden }text\\v  gone\\v0  back\\par}")
+                                 << QStringList{"Shown text back"};
+    QTest::newRow("notes")
+        << QByteArray("{\\rtf1 Body{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} The note.} goes on"
+                      "{\\super *}{\\footnote\\ftnalt\\pard{\\super *} An endnote.\\par}."
+                      "{\\*\\atnid X}{\\*\\annotation\\pard A comment.} End\\par}")
+        << QStringList{"Body1 goes on*. End", "", "1 The note.", "* An endnote."};
+    QTest::newRow("utf-8 byte-order mark") << QByteArray("\xEF\xBB\xBF{\\rtf1 Hello\\par}") << QStringList{"Hello"};
+    QTest::newRow("code page 1258") << QByteArray("{\\rtf1\\ansi\\ansicpg1258 Vi\\'ea\\'f2t Nam}")
+                                    << QStringList{u("Vi\xe1\xbb\x87t Nam")};
+    QTest::newRow("code page 1258 runs") << QByteArray("{\\rtf1\\ansi\\ansicpg1258 Vi\\'eat{\\b x}y}")
+                                         << QStringList{u("Vi\xc3\xaatxy")};
+}
+
+void DocumentsRtfTest::authorsText()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, paragraphs);
+    QVERIFY(looksLikeRtf(rtf));
+    QTextDocument doc;
+    readRtf(rtf, &doc);
+    QCOMPARE(rtftest::paragraphs(doc), paragraphs);
+}
+
+void DocumentsRtfTest::authorsFormats()
+{
+    // A double-byte font name in its font's code page, and no \fs at all:
+    // RTF's default of 12 pt.
+    QTextDocument doc;
+    readRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"
+            "\\f0 plain {\\f1 song}\\par}", &doc);
+    QCOMPARE(formatOf(doc, "song").fontFamilies().toStringList(), QStringList{u("\xe5\xae\x8b\xe4\xbd\x93")});
+    QCOMPARE(formatOf(doc, "plain").fontPointSize(), 12.0);
+    QCOMPARE(formatOf(doc, "song").fontPointSize(), 12.0);
+}
+
+void DocumentsRtfTest::writerCharsetsAndEmptyParagraphs()
+{
+    QTextDocument source;
+    QTextCursor c(&source);
+    QTextCharFormat latin;
+    latin.setFontFamilies({QStringLiteral("DejaVu Sans")});
+    latin.setFontPointSize(12);
+    c.insertText(QStringLiteral("Latin "), latin);
+    QTextCharFormat song = latin;
+    song.setFontFamilies({u("\xe5\xae\x8b\xe4\xbd\x93")});
+    c.insertText(u("\xe4\xbd\xa0\xe5\xa5\xbd"), song);
+    QTextCharFormat russian = latin;
+    russian.setFontFamilies({QStringLiteral("PT Serif")});
+    c.insertText(u(" \xd0\x94\xd0\xb0"), russian);
+    QTextCharFormat big = latin;
+    big.setFontPointSize(24);
+    c.insertBlock(QTextBlockFormat(), big);   // an empty 24 pt line
+    c.insertBlock(QTextBlockFormat(), latin);
+    c.insertText(QStringLiteral("after"), latin);
+
+    const QByteArray rtf = writeRtf(&source);
+    QVERIFY2(rtf.contains("{\\f0\\fnil\\fcharset0 DejaVu Sans;}"), rtf.constData());
+    QVERIFY2(rtf.contains("{\\f1\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}"), rtf.constData());
+    QVERIFY2(rtf.contains("{\\f2\\fnil\\fcharset204 PT Serif;}"), rtf.constData());
+
+    QTextDocument back;
+    readRtf(rtf, &back);
+    QCOMPARE(paragraphs(back), paragraphs(source));
+    QCOMPARE(formatOf(back, u("\xe4\xbd\xa0")).fontFamilies().toStringList(), QStringList{u("\xe5\xae\x8b\xe4\xbd\x93")});
+    QCOMPARE(back.findBlockByNumber(1).charFormat().fontPointSize(), 24.0);
+    QCOMPARE(writeRtf(&back), rtf);
 }
 
 void DocumentsRtfTest::brokenInput_data()

@@ -202,10 +202,24 @@ void WebtextBrowserTest::localFiles_data()
     QTest::newRow("mht") << QString::fromUtf8("archiv\xc3\xa9 page.mht") << mhtArchive() << true
                          << QStringList{QStringLiteral("Archived page"), accents, chinese}
                          << QStringList{QStringLiteral("Content-Type"), QStringLiteral("NextPart")};
+    // Web archives as browsers on Linux save them, with LF line ends, and
+    // one that has no text.
+    QTest::newRow("mht with LF") << QStringLiteral("linux page.mht") << QByteArray(mhtArchive()).replace("\r\n", "\n")
+                                 << true << QStringList{QStringLiteral("Archived page"), accents, chinese}
+                                 << QStringList{QStringLiteral("Content-Type"), QStringLiteral("before")};
+    QTest::newRow("mht without text")
+        << QStringLiteral("empty.mht")
+        << QByteArray("MIME-Version: 1.0\nContent-Type: multipart/related; boundary=\"b\"\n\n--b\n"
+                      "Content-Type: text/html\nContent-Location: http://example.invalid/\n\n"
+                      "<html><body><img src=\"x.png\"></body></html>\n--b--\n")
+        << true << QStringList{QStringLiteral("empty.mht"), QStringLiteral("no text")} << QStringList{QStringLiteral("before")};
+    // XML without a style sheet: its text, not the browser's tree view.
     QTest::newRow("xml") << QStringLiteral("note.xml")
-                         << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><note><to>Tove</to><line>")
-                                + accents.toUtf8() + "</line></note>"
-                         << true << QStringList{QStringLiteral("Tove"), accents} << QStringList{};
+                         << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><note lang=\"attribute-value\"><to>Tove</to><line>")
+                                + accents.toUtf8() + "</line><data>" + QByteArray(120, 'Q') + "==</data></note>"
+                         << true << QStringList{QStringLiteral("Tove\n") + accents}
+                         << QStringList{QStringLiteral("style information"), QStringLiteral("<to>"),
+                                        QStringLiteral("attribute-value"), QStringLiteral("QQQQ")};
     QTest::newRow("missing file") << QStringLiteral("gone.htm") << QByteArray() << true
                                   << QStringList{} << QStringList{QStringLiteral("before")};
     QTest::newRow("folder") << QStringLiteral("a folder") << QByteArray() << false << QStringList{}

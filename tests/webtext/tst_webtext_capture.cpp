@@ -15,6 +15,8 @@ private slots:
     void capture_data();
     void capture();
     void missingHelperFails();
+    void notAnAddress_data();
+    void notAnAddress();
 };
 
 void WebtextCaptureTest::addressFor_data()
@@ -71,6 +73,45 @@ void WebtextCaptureTest::missingHelperFails()
     QVERIFY_THROWS_EXCEPTION(std::exception, browser.Navigate(QStringLiteral("/tmp")));
     QVERIFY(!browser.isLoading());
     QCOMPARE(browser.helperProcessId(), 0);
+}
+
+void WebtextCaptureTest::notAnAddress_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("address");
+    QTest::newRow("plain words") << QStringLiteral("read this aloud please") << false;
+    QTest::newRow("words with a slash") << QStringLiteral("either / or") << false;
+    // One word may be a host name: the browser's own error page answers.
+    QTest::newRow("one word") << QStringLiteral("intranet") << true;
+    QTest::newRow("web address") << QStringLiteral("www.example.org/a b") << true;
+    QTest::newRow("empty") << QString() << true;
+}
+
+void WebtextCaptureTest::notAnAddress()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, address);
+    QCOMPARE(WebBrowser::isAddress(WebBrowser::addressFor(typed)), address);
+    if (address)
+        return;
+    // The error text comes without a helper program, and a later request
+    // replaces it.
+    QTemporaryDir dir;
+    WebBrowser browser;
+    browser.setHelperProgram(dir.filePath(QStringLiteral("no helper")));
+    QList<WebDocument> documents;
+    connect(&browser, &WebBrowser::documentComplete, this, [&](const WebDocument &d) { documents << d; });
+    browser.Navigate(QStringLiteral("first words"));
+    browser.Navigate(typed);
+    QVERIFY(browser.isLoading());
+    QTRY_COMPARE(documents.size(), 1);
+    QVERIFY(!browser.isLoading());
+    QTextEdit editor;
+    editor.setPlainText(QStringLiteral("before"));
+    captureWebText(&editor, documents.first());
+    QVERIFY2(editor.toPlainText().contains(QStringLiteral("is not valid")), qPrintable(editor.toPlainText()));
+    QVERIFY(editor.toPlainText().contains(typed));
+    QVERIFY(!editor.toPlainText().contains(QStringLiteral("first words")));
 }
 
 QTEST_MAIN(WebtextCaptureTest)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QObject>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -23,6 +24,10 @@ protected:
 // Loads one address at a time in a hidden page of an off-the-record profile
 // and answers each request with the rendered text of the document's body.
 // A new request replaces the one in flight; the replaced one gets no answer.
+// Local XML files without a style sheet answer with their text content (the
+// browser would show its tree view of the markup); local web archives with
+// bare LF line ends load from a CR LF copy in a private temporary folder, and
+// an archive without text answers with a message saying so.
 class WebTextService : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +44,8 @@ private:
     void loadingChanged(const QWebEngineLoadingInfo &info);
     void capture();
     void finish(qint64 id, bool html, const QString &text);
+    bool answerXml(qint64 id, const QString &path);
+    QUrl archiveCopy(const QUrl &url);
 
     QWebEngineProfile *m_profile;
     QuietPage *m_page;
@@ -46,4 +53,7 @@ private:
     qint64 m_current = 0;   // the request in flight, 0 when none
     bool m_started = false; // its load has started
     bool m_pageLoading = false;
+    QString m_archive;      // the web archive file in flight, empty when none
+    QTemporaryDir m_copies; // CR LF copies of web archives
+    int m_copyCount = 0;
 };
