@@ -5,6 +5,8 @@
 #include "FileNames.h"
 #include "HistoryList.h"
 
+#include <FileDialogTexts.h>
+
 #include <QTextEdit>
 
 DocumentLoader::DocumentLoader(QTextEdit *editor, EditorFile &file, HistoryList &history, Dialogs &dialogs,
@@ -49,10 +51,16 @@ QString DocumentLoader::openFilter()
         "Xml files (*.xml);;Any files (*)");
 }
 
+void DocumentLoader::setDialogTexts(const FileDialogTexts *openDialog)
+{
+    m_openTexts = openDialog;
+}
+
 void DocumentLoader::openFromDialog()
 {
     QString selected;
-    const QString name = m_dialogs.openFileName(m_dialogParent, QString(), QString(), openFilter(), &selected);
+    const QString name = m_dialogs.openFileName(m_dialogParent, DialogTexts::titleOf(m_openTexts), QString(),
+                                                m_openTexts ? m_openTexts->filter() : openFilter(), &selected);
     if (name.isEmpty())
         return;
     OpenDocument(name);
