@@ -150,7 +150,7 @@ if [ -n "$dragsource" ]; then
   check "a drag from another program starts" drag_onto 400 400 file "$work/one.txt"
   text=$(editor_text)
   check "a file dropped on the editor is opened (editor: ${text:0:60})" test "$text" = "Dropped file one."
-  drag_onto 300 118 file "$work/two.txt"
+  drag_onto 300 127 file "$work/two.txt"
   text=$(editor_text)
   check "a file dropped on the address bar is opened (editor: ${text:0:60})" test "$text" = "Dropped file two."
   drag_onto 400 400 text "plain words"
