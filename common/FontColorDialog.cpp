@@ -17,6 +17,7 @@ FontColorDialog::FontColorDialog(const QFont &font, const QColor &color, QWidget
     fontChooser = new QFontDialog(font, this);
     fontChooser->setWindowFlags(Qt::Widget);
     fontChooser->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    fontChooser->setSizeGripEnabled(false);
 
     colorButton = new QPushButton(QStringLiteral("&Color..."), this);
     colorButton->setObjectName(QStringLiteral("ColorButton"));
