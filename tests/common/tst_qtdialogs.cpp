@@ -110,9 +110,9 @@ private slots:
                 openedAt = d->directory().absolutePath();
                 auto *newFolder = d->findChild<QToolButton *>(QStringLiteral("newFolderButton"));
                 newFolderOffered = newFolder && newFolder->isVisible() && newFolder->isEnabled();
+                // With nothing selected, the chooser returns the folder it shows.
                 d->setDirectory(chosen);
-                d->selectFile(chosen);
-                static_cast<QDialog *>(d)->accept();
+                QTimer::singleShot(200, d, [d] { static_cast<QDialog *>(d)->accept(); });
             });
             const QString folder = dialogs.existingDirectory(nullptr, QStringLiteral("Please Select WAV File Save Path:"));
             QVERIFY(answer.acted);
