@@ -168,9 +168,11 @@ void TFmain::TntFormDestroy()
 
 void TFmain::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)
+        && m_platform.systemTrayAvailable()) {
         // Minimising hides to the tray; the window keeps its maximized or
-        // normal state for when it comes back.
+        // normal state for when it comes back. Without a tray to come back
+        // from, the window minimises as any other.
         auto *change = static_cast<QWindowStateChangeEvent *>(event);
         const Qt::WindowStates keep = change->oldState() & ~Qt::WindowMinimized;
         QTimer::singleShot(0, this, [this, keep] { hideToTray(keep); });
@@ -185,10 +187,24 @@ void TFmain::hideToTray(Qt::WindowStates keep)
     m_trayState = keep;
     setWindowState(keep);
     hide();
+    // Should the tray go away meanwhile, the window comes back by itself.
+    if (!m_trayWatch) {
+        m_trayWatch = new QTimer(this);
+        m_trayWatch->setInterval(500);
+        connect(m_trayWatch, &QTimer::timeout, this, [this] {
+            if (isVisible())
+                m_trayWatch->stop();
+            else if (!m_platform.systemTrayAvailable())
+                restoreFromTray();
+        });
+    }
+    m_trayWatch->start();
 }
 
 void TFmain::restoreFromTray()
 {
+    if (m_trayWatch)
+        m_trayWatch->stop();
     if (!isVisible()) {
         // Ask for the kept state again as the window comes back: the window
         // manager may have dropped it while the window was withdrawn.

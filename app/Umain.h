@@ -21,10 +21,13 @@ class QToolButton;
 class QDragEnterEvent;
 class QDropEvent;
 class QMouseEvent;
+class QTimer;
 class QWidget;
 
 class ClipboardWatcher;
 class Dialogs;
+class DialogTexts;
+class FileDialogTexts;
 class DocumentConverters;
 class Documents;
 class EditCommands;
@@ -149,6 +152,11 @@ public:
     // Non-visual components
     SpVoice *SpVoice1 = nullptr;
     WebBrowser *WebBrowser1 = nullptr;
+    // The standard dialogs' texts (titles, file types), which language
+    // files may replace; read each time a dialog is shown.
+    FileDialogTexts *OpenDialog1 = nullptr, *SaveDialogTxt = nullptr, *SaveDialogWav = nullptr;
+    DialogTexts *FontDialog1 = nullptr, *ColorDialog1 = nullptr, *PrintDialog1 = nullptr,
+                *PrinterSetupDialog1 = nullptr;
 
     // Cuts the current speech short and queues the text (key and clipboard
     // echo). False when the speech could not be cut short.
@@ -257,6 +265,7 @@ private:
     // Subsystems (UmainWiring.cpp and the Umain<Subsystem>.cpp files): made
     // once the controls exist.
     void createSubsystems();
+    void createDialogTexts();
     void createSpeech();
     void createDocuments();
     void createEcho();
@@ -320,4 +329,5 @@ private:
     bool m_closeStageDone = false;
     bool m_destroyed = false;
     Qt::WindowStates m_trayState = Qt::WindowMaximized;   // state kept while in the tray
+    QTimer *m_trayWatch = nullptr;   // runs while in the tray: is the tray still there?
 };

@@ -15,6 +15,22 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTextEdit>
+
+namespace {
+// The local files a drag carries, in its order; none for text and for
+// addresses that are not local files.
+QStringList localFiles(const QMimeData *data)
+{
+    QStringList names;
+    if (!data || !data->hasUrls())
+        return names;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile())
+            names << url.toLocalFile();
+    return names;
+}
+} // namespace
 
 void TFmain::createDocuments()
 {
@@ -33,10 +49,29 @@ void TFmain::createDocuments()
     // the keys first and hands them on to its line edit: watch both.
     CUrl->installEventFilter(this);
     CUrl->lineEdit()->installEventFilter(this);
+    // The editor and the address bar take drops themselves (as text): files
+    // dropped on them are opened as on the rest of the window.
+    RichEdit1->viewport()->installEventFilter(this);
 }
 
 bool TFmain::eventFilter(QObject *watched, QEvent *event)
 {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (!acceptDrops() || localFiles(drop->mimeData()).isEmpty())
+            break;   // text and addresses: the widget's own drop
+        if (event->type() == QEvent::Drop)
+            dropEvent(drop);
+        else
+            drop->acceptProposedAction();
+        return true;
+    }
+    default:
+        break;
+    }
     if (CUrl && (watched == CUrl || watched == CUrl->lineEdit()) && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -72,10 +107,7 @@ void TFmain::dragEnterEvent(QDragEnterEvent *event)
 
 void TFmain::dropEvent(QDropEvent *event)
 {
-    QStringList names;
-    for (const QUrl &url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            names << url.toLocalFile();
+    const QStringList names = localFiles(event->mimeData());
     event->acceptProposedAction();
     if (!names.isEmpty())
         WMDropFiles(names);

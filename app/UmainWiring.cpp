@@ -4,13 +4,19 @@
 #include "UAbout.h"
 
 #include <ColorValue.h>
+#include <DocumentLoader.h>
+#include <Documents.h>
 #include <EditCommands.h>
+#include <FileDialogTexts.h>
+#include <FindDialogs.h>
 #include <FindReplace.h>
 #include <Formatting.h>
 #include <InstallTTS.h>
 #include <Printing.h>
+#include <TextSaver.h>
 #include <TokenRegistry.h>
 #include <UnicodeLanguage.h>
+#include <WavExporter.h>
 
 #include <AppFolder.h>
 
@@ -27,6 +33,32 @@ void TFmain::createSubsystems()
     createSpeech();
     createDocuments();
     createEcho();
+    createDialogTexts();
+}
+
+void TFmain::createDialogTexts()
+{
+    auto fileDialog = [this](const char *name, const QString &filter) {
+        auto *texts = new FileDialogTexts(QLatin1String(name), QString(), QString(), this);
+        texts->setQtFilter(filter);
+        return texts;
+    };
+    OpenDialog1 = fileDialog("OpenDialog1", DocumentLoader::openFilter());
+    SaveDialogTxt = fileDialog("SaveDialogTxt", TextSaver::saveFilter());
+    SaveDialogWav = fileDialog("SaveDialogWav", WavExporter::saveFilter());
+    FontDialog1 = new DialogTexts(QStringLiteral("FontDialog1"), QString(), this);
+    ColorDialog1 = new DialogTexts(QStringLiteral("ColorDialog1"), QString(), this);
+    PrintDialog1 = new DialogTexts(QStringLiteral("PrintDialog1"), QString(), this);
+    PrinterSetupDialog1 = new DialogTexts(QStringLiteral("PrinterSetupDialog1"), QString(), this);
+    m_documents->loader().setDialogTexts(OpenDialog1);
+    m_documents->saver().setDialogTexts(SaveDialogTxt);
+    m_wavExporter->setDialogTexts(SaveDialogWav);
+    m_formatting->setDialogTexts(FontDialog1, ColorDialog1);
+    m_printing->setDialogTexts(PrintDialog1, PrinterSetupDialog1);
+    // The find and replace dialogs exist from the start, so that a language
+    // applied before their first use reaches them too.
+    m_findReplace->findDialog();
+    m_findReplace->replaceDialog();
 }
 
 // ---------------------------------------------------------------- editor
@@ -57,7 +89,11 @@ void TFmain::NDateTimeClick() { m_formatting->NDateTimeClick(); }
 
 void TFmain::NFontClick()
 {
+    // The stored colour stays a desktop colour until the user picks another.
+    const QColor before = m_formatting->baseFontColor();
     m_formatting->NFontClick();
+    if (m_formatting->baseFontColor() != before)
+        m_fontColorValue = qColorToColorValue(m_formatting->baseFontColor());
 }
 
 void TFmain::NBackColorClick()

@@ -23,21 +23,25 @@ public:
     virtual void error(const QString &text) = 0;
 
     // File name dialogs. filter uses Qt's "Description (*.a *.b);;..." form.
-    // An empty result means the user cancelled.
+    // An empty result means the user cancelled. The save dialog never asks
+    // before an existing file is replaced.
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
                                  const QString &filter, QString *selectedFilter = nullptr) = 0;
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                  const QString &filter, const QString &defaultSuffix,
                                  QString *selectedFilter = nullptr) = 0;
+    // The folder chooser: opens on the same start folder every time and
+    // offers no button for making a folder.
     virtual QString existingDirectory(QWidget *parent, const QString &caption) = 0;
 
-    // Font and colour pickers: true and the new value when the user accepts.
-    virtual bool chooseFont(QWidget *parent, QFont &font) = 0;
-    virtual bool chooseColor(QWidget *parent, QColor &color) = 0;
+    // Font (with its colour) and colour pickers: true and the new values
+    // when the user accepts. An empty title keeps the dialog's own.
+    virtual bool chooseFont(QWidget *parent, QFont &font, QColor &color, const QString &title = {}) = 0;
+    virtual bool chooseColor(QWidget *parent, QColor &color, const QString &title = {}) = 0;
 
     // Printer dialogs: true when the user accepts; the printer is set up.
-    virtual bool print(QWidget *parent, QPrinter *printer) = 0;
-    virtual bool pageSetup(QWidget *parent, QPrinter *printer) = 0;
+    virtual bool print(QWidget *parent, QPrinter *printer, const QString &title = {}) = 0;
+    virtual bool pageSetup(QWidget *parent, QPrinter *printer, const QString &title = {}) = 0;
 
     // Shows a dialog of the program's own modally; returns its result code.
     virtual int execModal(QDialog *dialog) = 0;

@@ -1,6 +1,7 @@
 #include "Platform.h"
 
 #include <QDesktopServices>
+#include <QSystemTrayIcon>
 
 #include <LocaleTable.h>
 
@@ -18,4 +19,9 @@ QString DesktopPlatform::languageId() const
 bool DesktopPlatform::openUrl(const QUrl &url)
 {
     return QDesktopServices::openUrl(url);
+}
+
+bool Platform::systemTrayAvailable() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
 }

@@ -17,6 +17,9 @@ public:
 
     // Hands an address (web page, folder, mailto:) to the desktop.
     virtual bool openUrl(const QUrl &url) = 0;
+
+    // Whether the desktop has a system tray to hide the window to now.
+    virtual bool systemTrayAvailable() const;
 };
 
 // The running desktop: xdg-open through QDesktopServices, the locale of

@@ -1,12 +1,27 @@
 #include "QtDialogs.h"
 
+#include "FontColorDialog.h"
+
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QSettings>
+
+QtDialogs::QtDialogs() : m_qtSettings(QDir::tempPath() + QStringLiteral("/vocarn-qt-XXXXXX"))
+{
+    // Qt's file dialogs write QSettings(UserScope, "QtProject") whatever
+    // the program asks; send it where nobody keeps it. Should the folder
+    // not be made, a path that cannot be made serves as well.
+    const QString path = m_qtSettings.isValid() ? m_qtSettings.path() : QStringLiteral("/dev/null/vocarn");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, path);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+}
+
+QtDialogs::~QtDialogs() = default;
 
 void QtDialogs::message(const QString &text, const QString &caption, QWidget *parent)
 {
@@ -36,6 +51,8 @@ QString QtDialogs::saveFileName(QWidget *parent, const QString &caption, const Q
     QFileDialog dialog(parent, caption, dir, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // The program replaces an existing file without a question.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (!defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(defaultSuffix.startsWith('.') ? defaultSuffix.mid(1) : defaultSuffix);
     if (selectedFilter && !selectedFilter->isEmpty())
@@ -47,38 +64,59 @@ QString QtDialogs::saveFileName(QWidget *parent, const QString &caption, const Q
     return dialog.selectedFiles().constFirst();
 }
 
+QString QtDialogs::folderStart()
+{
+    return QDir::homePath();
+}
+
 QString QtDialogs::existingDirectory(QWidget *parent, const QString &caption)
 {
-    return QFileDialog::getExistingDirectory(parent, caption);
+    QFileDialog dialog(parent, caption, folderStart());
+    dialog.setFileMode(QFileDialog::Directory);
+    // Folders only, and none can be made here (ReadOnly takes the New
+    // Folder button and menu item away).
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
-bool QtDialogs::chooseFont(QWidget *parent, QFont &font)
+bool QtDialogs::chooseFont(QWidget *parent, QFont &font, QColor &color, const QString &title)
 {
-    bool ok = false;
-    QFont chosen = QFontDialog::getFont(&ok, font, parent);
-    if (ok)
-        font = chosen;
-    return ok;
-}
-
-bool QtDialogs::chooseColor(QWidget *parent, QColor &color)
-{
-    QColor chosen = QColorDialog::getColor(color, parent);
-    if (!chosen.isValid())
+    FontColorDialog dialog(font, color, parent);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted)
         return false;
-    color = chosen;
+    font = dialog.selectedFont();
+    color = dialog.selectedColor();
     return true;
 }
 
-bool QtDialogs::print(QWidget *parent, QPrinter *printer)
+bool QtDialogs::chooseColor(QWidget *parent, QColor &color, const QString &title)
+{
+    QColorDialog dialog(color, parent);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted || !dialog.selectedColor().isValid())
+        return false;
+    color = dialog.selectedColor();
+    return true;
+}
+
+bool QtDialogs::print(QWidget *parent, QPrinter *printer, const QString &title)
 {
     QPrintDialog dialog(printer, parent);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool QtDialogs::pageSetup(QWidget *parent, QPrinter *printer)
+bool QtDialogs::pageSetup(QWidget *parent, QPrinter *printer, const QString &title)
 {
     QPageSetupDialog dialog(printer, parent);
+    if (!title.isEmpty())
+        dialog.setWindowTitle(title);
     return dialog.exec() == QDialog::Accepted;
 }
 

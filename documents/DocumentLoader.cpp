@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+#include <FileDialogTexts.h>
+
 #include <QTextEdit>
 
 namespace {
@@ -72,10 +74,16 @@ QString DocumentLoader::openFilter()
         "Xml files (*.xml);;Any files (*)");
 }
 
+void DocumentLoader::setDialogTexts(const FileDialogTexts *openDialog)
+{
+    m_openTexts = openDialog;
+}
+
 void DocumentLoader::openFromDialog()
 {
     QString selected;
-    const QString name = m_dialogs.openFileName(m_dialogParent, QString(), QString(), openFilter(), &selected);
+    const QString name = m_dialogs.openFileName(m_dialogParent, DialogTexts::titleOf(m_openTexts), QString(),
+                                                m_openTexts ? m_openTexts->filter() : openFilter(), &selected);
     if (name.isEmpty())
         return;
     OpenDocument(name);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -6,6 +7,7 @@
 
 class Dialogs;
 class EditorFile;
+class FileDialogTexts;
 class HistoryList;
 class QTextEdit;
 class QWidget;
@@ -43,6 +45,10 @@ public:
     // The open dialog's file types, in order.
     static QString openFilter();
 
+    // The open dialog's title and file types, read each time it is shown
+    // (the window's OpenDialog1); none: no title and openFilter().
+    void setDialogTexts(const FileDialogTexts *openDialog);
+
 private:
     void openFromDialog();
 
@@ -52,4 +58,5 @@ private:
     Dialogs &m_dialogs;
     DocumentCallbacks m_callbacks;
     QWidget *m_dialogParent;
+    QPointer<const FileDialogTexts> m_openTexts;
 };

@@ -4,6 +4,8 @@
 #include "EditorFile.h"
 #include "FileNames.h"
 
+#include <FileDialogTexts.h>
+
 #include <QTextEdit>
 
 TextSaver::TextSaver(EditorFile &file, Dialogs &dialogs, QWidget *dialogParent)
@@ -16,10 +18,16 @@ QString TextSaver::saveFilter()
     return QStringLiteral("Text files (*.txt);;Rtf files (*.rtf);;Any files (*)");
 }
 
+void TextSaver::setDialogTexts(const FileDialogTexts *saveDialog)
+{
+    m_saveTexts = saveDialog;
+}
+
 void TextSaver::NSaveClick()
 {
     QString selected;
-    const QString name = m_dialogs.saveFileName(m_dialogParent, QString(), QString(), saveFilter(),
+    const QString name = m_dialogs.saveFileName(m_dialogParent, DialogTexts::titleOf(m_saveTexts), QString(),
+                                                m_saveTexts ? m_saveTexts->filter() : saveFilter(),
                                                 QStringLiteral(".txt"), &selected);
     if (name.isEmpty())
         return;

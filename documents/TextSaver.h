@@ -1,8 +1,10 @@
 #pragma once
+#include <QPointer>
 #include <QString>
 
 class Dialogs;
 class EditorFile;
+class FileDialogTexts;
 class QTextEdit;
 class QWidget;
 
@@ -22,10 +24,15 @@ public:
 
     static QString saveFilter();
 
+    // The save dialog's title and file types, read each time it is shown
+    // (the window's SaveDialogTxt); none: no title and saveFilter().
+    void setDialogTexts(const FileDialogTexts *saveDialog);
+
 private:
     EditorFile &m_file;
     Dialogs &m_dialogs;
     QWidget *m_dialogParent;
+    QPointer<const FileDialogTexts> m_saveTexts;
 };
 
 // The toolbar's and the tray's Paste: the editor takes the focus when its

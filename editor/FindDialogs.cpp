@@ -113,9 +113,11 @@ ReplaceDialog::ReplaceDialog(QWidget *parent) : QDialog(parent)
     replaceButton = named(new QPushButton(QStringLiteral("&Replace"), this), "Replace");
     replaceAllButton = named(new QPushButton(QStringLiteral("Replace &All"), this), "ReplaceAll");
     cancelButton = named(new QPushButton(QStringLiteral("Cancel"), this), "Cancel");
-    for (QPushButton *b : {findNextButton, replaceAllButton, cancelButton})
+    // Enter presses Find Next, as in the standard replace dialog: it never
+    // replaces text by itself.
+    for (QPushButton *b : {findNextButton, replaceButton, replaceAllButton, cancelButton})
         b->setAutoDefault(false);
-    replaceButton->setDefault(true);
+    findNextButton->setDefault(true);
 
     auto *grid = new QGridLayout;
     grid->addWidget(findLabel, 0, 0);

@@ -3,6 +3,7 @@
 #include "DateTimeText.h"
 #include "EditorText.h"
 
+#include <DialogTexts.h>
 #include <Dialogs.h>
 
 #include <QAction>
@@ -110,15 +111,18 @@ void Formatting::NFontClick()
     if (!m_editor)
         return;
     QFont font = baseFont();
-    if (!m_dialogs.chooseFont(dialogParent(), font) || !m_editor)
+    QColor color = baseFontColor();
+    if (!m_dialogs.chooseFont(dialogParent(), font, color, DialogTexts::titleOf(m_fontTexts)) || !m_editor)
         return;
     QTextCursor cursor = m_editor->textCursor();
     if (cursor.hasSelection()) {
         QTextCharFormat format;
         format.setFont(font, QTextCharFormat::FontPropertiesAll);
+        format.setForeground(color);
         cursor.mergeCharFormat(format);
     } else {
         setBaseFont(font);
+        setBaseFontColor(color);
     }
 }
 
@@ -127,7 +131,7 @@ void Formatting::NBackColorClick()
     if (!m_editor)
         return;
     QColor color = backgroundColor();
-    if (m_dialogs.chooseColor(dialogParent(), color) && m_editor)
+    if (m_dialogs.chooseColor(dialogParent(), color, DialogTexts::titleOf(m_colorTexts)) && m_editor)
         setBackgroundColor(color);
 }
 
@@ -208,4 +212,10 @@ void Formatting::NDateTimeClick()
     end.beginEditBlock();
     end.insertText(stamp);
     end.endEditBlock();
+}
+
+void Formatting::setDialogTexts(const DialogTexts *fontDialog, const DialogTexts *colorDialog)
+{
+    m_fontTexts = fontDialog;
+    m_colorTexts = colorDialog;
 }

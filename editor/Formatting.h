@@ -7,6 +7,7 @@
 #include <functional>
 
 class Dialogs;
+class DialogTexts;
 class QAction;
 class QTextEdit;
 class QWidget;
@@ -22,8 +23,9 @@ public:
 
     // Inverts the word wrap; the check mark shows the new state.
     void NWordWrapClick();
-    // Font dialog loaded with the base font. On OK: the selection gets the
-    // font when there is one, else it becomes the base font.
+    // Font dialog loaded with the base font and its colour. On OK: the
+    // selection gets the font and colour when there is one, else they
+    // become the base font and colour.
     void NFontClick();
     // Colour dialog loaded with the background; on OK the whole pane gets it.
     void NBackColorClick();
@@ -49,6 +51,10 @@ public:
     void setBackgroundColor(const QColor &color);
     Qt::Alignment alignment() const;
 
+    // The titles the font and colour dialogs show, read each time one is
+    // shown (the window's FontDialog1 and ColorDialog1); none: Qt's own.
+    void setDialogTexts(const DialogTexts *fontDialog, const DialogTexts *colorDialog);
+
     // The clock Date/Time reads; tests set a fixed one.
     void setClock(std::function<QDateTime()> clock);
 
@@ -59,5 +65,7 @@ private:
     QPointer<QTextEdit> m_editor;
     Dialogs &m_dialogs;
     QPointer<QAction> m_wordWrapItem;
+    QPointer<const DialogTexts> m_fontTexts;
+    QPointer<const DialogTexts> m_colorTexts;
     std::function<QDateTime()> m_clock;
 };

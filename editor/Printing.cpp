@@ -2,6 +2,7 @@
 
 #include "DocumentPrinter.h"
 
+#include <DialogTexts.h>
 #include <Dialogs.h>
 
 #include <QPrinter>
@@ -37,7 +38,7 @@ void Printing::printerMessage(const QString &text)
 void Printing::NPrintClick()
 {
     try {
-        if (!m_dialogs.print(dialogParent(), printer()) || !m_editor)
+        if (!m_dialogs.print(dialogParent(), printer(), DialogTexts::titleOf(m_printTexts)) || !m_editor)
             return;
         const QTextDocument *document = m_editor->document();
         printDocument(*document, *printer(), document->toPlainText());
@@ -49,8 +50,14 @@ void Printing::NPrintClick()
 void Printing::NPrintSetupClick()
 {
     try {
-        m_dialogs.pageSetup(dialogParent(), printer());
+        m_dialogs.pageSetup(dialogParent(), printer(), DialogTexts::titleOf(m_setupTexts));
     } catch (...) {
         printerMessage(QStringLiteral("Printer Setup Error!"));
     }
+}
+
+void Printing::setDialogTexts(const DialogTexts *printDialog, const DialogTexts *setupDialog)
+{
+    m_printTexts = printDialog;
+    m_setupTexts = setupDialog;
 }

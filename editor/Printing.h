@@ -4,6 +4,7 @@
 #include <memory>
 
 class Dialogs;
+class DialogTexts;
 class QPrinter;
 class QTextEdit;
 class QWidget;
@@ -22,6 +23,10 @@ public:
     // Printer set-up dialog; any failure shows "Printer Setup Error!".
     void NPrintSetupClick();
 
+    // The titles the two dialogs show, read each time one is shown (the
+    // window's PrintDialog1 and PrinterSetupDialog1); none: Qt's own.
+    void setDialogTexts(const DialogTexts *printDialog, const DialogTexts *setupDialog);
+
     // The session's printer (tests point it at a PDF file).
     QPrinter *printer() const;
 
@@ -31,5 +36,7 @@ private:
 
     QPointer<QTextEdit> m_editor;
     Dialogs &m_dialogs;
+    QPointer<const DialogTexts> m_printTexts;
+    QPointer<const DialogTexts> m_setupTexts;
     mutable std::unique_ptr<QPrinter> m_printer;
 };

@@ -3,9 +3,8 @@
 #include <QStringList>
 
 FileDialogTexts::FileDialogTexts(const QString &name, const QString &title, const QString &filter, QObject *parent)
-    : QObject(parent), m_title(title), m_filter(qtFileFilter(filter))
+    : DialogTexts(name, title, parent), m_filter(qtFileFilter(filter))
 {
-    setObjectName(name);
 }
 
 QStringList FileDialogTexts::qtNameFilters(const QString &pipeFilter)

@@ -100,7 +100,7 @@ Binding designBinding(QObject *o, const QString &name)
     if (named("Title")) {
         if (qobject_cast<QDialog *>(o))
             return qtProperty(Kind::Text, "windowTitle");
-        if (qobject_cast<FileDialogTexts *>(o))
+        if (qobject_cast<DialogTexts *>(o))
             return qtProperty(Kind::Text, "title");
         return {};
     }

@@ -11,7 +11,7 @@ class QWidget;
 //   Caption     window title; text of a button, label (not one that shows
 //               a picture) or action; title of a menu or group box
 //   Hint        tool tip (widgets, actions, the tray icon)
-//   Title       title of a dialog, or of a FileDialogTexts
+//   Title       title of a dialog, or of a DialogTexts / FileDialogTexts
 //   Text        edit text (line edit, combo box, text edit)
 //   Filter      file types of a QFileDialog or FileDialogTexts, given in
 //               the form "description|mask|..."

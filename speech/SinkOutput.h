@@ -1,6 +1,7 @@
 #pragma once
 // Internal to the speech library: speech written to an AudioSink (a file
-// stream) as fast as it is made. Events are reported as it is written.
+// stream) as fast as it is made. Events are reported as it is written; of
+// the levels only the latest waits for the voice object's thread.
 
 #include <condition_variable>
 #include <mutex>

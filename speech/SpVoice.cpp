@@ -251,8 +251,15 @@ bool SpVoice::waitForSound(int msTimeout)
     return m_device->waitConnected(msTimeout) == PulseOutput::State::Ready;
 }
 
-void SpVoice::deliver(const SpeechEvent &e)
+void SpVoice::deliver(const SpeechEvent &posted)
 {
+    SpeechEvent e = posted;
+    if (e.kind == SpeechEvent::LatestLevel) {
+        const std::optional<SpeechEvent> latest = m_control->takeLatestLevel();
+        if (!latest)
+            return;
+        e = *latest;
+    }
     if (!m_connected || e.generation != m_control->generation.load())
         return;
     if (e.kind == SpeechEvent::Level) {

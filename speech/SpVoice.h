@@ -69,6 +69,8 @@ signals:
     // A ~20 ms block of the stream starts playing; level is its RMS as a
     // percentage of full scale (0..100; speech at full volume is mostly
     // 3..25). streamPosition counts bytes of 16-bit mono 22050 Hz audio.
+    // Speech written to a sink reports only its latest level whenever this
+    // thread takes its events, not one per block.
     void AudioLevel(int streamNumber, qint64 streamPosition, int level);
     // The stream has been heard to its end (or skipped, or written).
     void EndStream(int streamNumber, qint64 streamPosition);

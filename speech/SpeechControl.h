@@ -18,7 +18,8 @@
 
 // What the outputs report back as audio is heard (or written).
 struct SpeechEvent {
-    enum Kind { Level, End };
+    // LatestLevel: take the latest level of written audio (takeLatestLevel).
+    enum Kind { Level, End, LatestLevel };
     Kind kind = Level;
     quint64 generation = 0;
     int stream = 0;
@@ -106,6 +107,34 @@ public:
         return m_done.wait_for(lock, std::chrono::milliseconds(msTimeout), empty);
     }
 
+    // Audio written to a sink comes far faster than it plays, often while
+    // the voice object's thread waits in WaitUntilDone: one level per block
+    // would pile up in its event queue. Only the latest level is kept, and
+    // one LatestLevel event at a time is on its way to fetch it.
+    void postLatestLevel(const SpeechEvent &level)
+    {
+        {
+            std::lock_guard lock(m_levelMutex);
+            m_latestLevel = level;
+            if (m_levelOnItsWay)
+                return;
+            m_levelOnItsWay = true;
+        }
+        SpeechEvent fetch = level;
+        fetch.kind = SpeechEvent::LatestLevel;
+        if (post)
+            post(fetch);
+    }
+    // Called for each LatestLevel event: the level to report, if any.
+    std::optional<SpeechEvent> takeLatestLevel()
+    {
+        std::lock_guard lock(m_levelMutex);
+        m_levelOnItsWay = false;
+        std::optional<SpeechEvent> level;
+        level.swap(m_latestLevel);
+        return level;
+    }
+
     // The first failure of a file sink, handed to the next WaitUntilDone.
     void setSinkError(const QString &message, bool io)
     {
@@ -133,6 +162,9 @@ private:
     int m_skipPiece = 0;
     std::optional<QString> m_sinkError;
     bool m_sinkErrorIo = false;
+    std::mutex m_levelMutex;
+    std::optional<SpeechEvent> m_latestLevel;
+    bool m_levelOnItsWay = false;
 };
 
 // Where the worker sends blocks: the sound device or a sink.

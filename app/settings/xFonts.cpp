@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace {
 
 struct NamedColor {
@@ -132,9 +134,9 @@ void StringToFont(const QString &text, QFont &font, quint32 &colorValue)
     if (comma < 2)
         return;
     const std::optional<qint32> size = parseIniInteger(QStringView(rest).mid(1, comma - 1));
-    if (!size || *size < kMinPointSize || *size > kMaxPointSize)
+    if (!size)
         return;
-    font.setPointSize(*size);
+    font.setPointSize(std::clamp(*size, kMinPointSize, kMaxPointSize));
     rest.remove(0, comma + 1);
 
     // 3. Style list: inside " [" and "]".

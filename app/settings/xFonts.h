@@ -35,5 +35,6 @@ QString FontToString(const QFont &font, quint32 colorValue);
 // stops silently at the first piece that does not parse: what was set before
 // keeps its new value, the rest keeps its old value. A quoted name is read up
 // to its closing quote (the last '"' followed by a comma), so a name that
-// holds commas comes back whole. Sizes outside 1..1638 points do not parse.
+// holds commas comes back whole. Sizes outside 1..1638 points are clamped
+// to that range.
 void StringToFont(const QString &text, QFont &font, quint32 &colorValue);

@@ -4,6 +4,7 @@
 #include "WavNames.h"
 
 #include <Dialogs.h>
+#include <FileDialogTexts.h>
 #include <Platform.h>
 #include <SpVoice.h>
 #include <VocarnError.h>
@@ -77,6 +78,11 @@ WavExporter::WavExporter(QTextEdit *editor, SpVoice &voice, SettingsProvider set
 }
 
 WavExporter::~WavExporter() = default;
+
+void WavExporter::setDialogTexts(const FileDialogTexts *saveDialog)
+{
+    m_saveTexts = saveDialog;
+}
 
 SpFileStream &WavExporter::fileStream()
 {
@@ -154,7 +160,8 @@ void WavExporter::writeFile(const QString &path, const QString &text)
 
 void WavExporter::NExportClick()
 {
-    QString path = m_dialogs.saveFileName(dialogParent(), QString(), QString(), saveFilter(), saveDefaultSuffix());
+    QString path = m_dialogs.saveFileName(dialogParent(), DialogTexts::titleOf(m_saveTexts), QString(),
+                                          m_saveTexts ? m_saveTexts->filter() : saveFilter(), saveDefaultSuffix());
     if (path.isEmpty())
         return;
     path = WavNames::lowerCaseFileName(path);

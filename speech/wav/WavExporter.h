@@ -9,6 +9,7 @@
 #include <SpeechTypes.h>
 
 class Dialogs;
+class FileDialogTexts;
 class Platform;
 class SpFileStream;
 class SpVoice;
@@ -66,6 +67,10 @@ public:
     static QString saveDefaultSuffix() { return QStringLiteral(".wav"); }
     static QString folderCaption() { return QStringLiteral("Please Select WAV File Save Path:"); }
 
+    // The save dialog's title and file types, read each time it is shown
+    // (the window's SaveDialogWav); none: no title and saveFilter().
+    void setDialogTexts(const FileDialogTexts *saveDialog);
+
 private:
     // Releases the voice object and sets the chosen voice, rate, volume
     // and event interests on the fresh one.
@@ -80,4 +85,5 @@ private:
     Dialogs &m_dialogs;
     Platform &m_platform;
     std::unique_ptr<SpFileStream> m_stream;
+    QPointer<const FileDialogTexts> m_saveTexts;
 };

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # The whole program on a private desktop (Xvfb, openbox, trayer):
 # it starts maximized, minimising hides it to the tray, a left click on the
-# tray icon brings it back maximized, and closing the window ends the process.
+# tray icon brings it back maximized, files dragged onto the editor or the
+# address bar are opened (dragged text is inserted), a tray that goes away
+# gives the window back, and closing the window ends the process.
+#   system_lifecycle.sh <vocarn> [<vocarn_dragsource>]
 set -u
 prog=${1:?program}
+dragsource=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/vocarn-systest.XXXXXX)
 pass=0; fail=0
@@ -108,6 +112,65 @@ if [ -n "$pos" ]; then
   check "left click on the tray icon restores the window" wait_until 5 mapped "$win"
   check "restored window is still maximized" wait_until 5 maximized "$win"
 fi
+
+# Drags from another program, with the mouse: a file onto the editor, a file
+# onto the address bar, text onto the editor.
+drag_onto() {   # drag_onto <x> <y> file|text <items...>: to (x, y) of the main window
+  local x=$1 y=$2 src="" i; shift 2
+  "$dragsource" "$@" >"$work/drag.log" 2>&1 &
+  local source_pid=$!
+  for i in $(seq 1 50); do
+    src=$(xdotool search --onlyvisible --name '^vocarn-dragsource$' 2>/dev/null | head -n1)
+    [ -n "$src" ] && break; sleep 0.1
+  done
+  [ -n "$src" ] || { kill "$source_pid"; return 1; }
+  xdotool windowmove --sync "$src" 1120 700   # over the property bar, clear of the targets
+  sleep 0.5
+  xdotool mousemove --window "$src" 60 60 mousedown 1
+  sleep 0.3
+  for i in 1 2 3 4 5 6; do
+    xdotool mousemove --window "$win" $((x + (6 - i) * 60)) $((y + (6 - i) * 30)); sleep 0.1
+  done
+  xdotool mousemove --window "$win" "$x" "$y"; sleep 0.5
+  xdotool mouseup 1
+  wait_until 5 grep -q . "$work/drag.log"
+  kill "$source_pid" 2>/dev/null; wait "$source_pid" 2>/dev/null
+  return 0
+}
+editor_text() {   # the editor's whole text, through the clipboard
+  xdotool mousemove --window "$win" 300 500 click 1
+  xdotool key ctrl+a ctrl+c
+  sleep 0.5
+  timeout 5 xclip -selection clipboard -o 2>/dev/null
+}
+if [ -n "$dragsource" ]; then
+  xdotool windowactivate --sync "$win" 2>/dev/null
+  printf 'Dropped file one.\n' >"$work/one.txt"
+  printf 'Dropped file two.\n' >"$work/two.txt"
+  check "a drag from another program starts" drag_onto 400 400 file "$work/one.txt"
+  text=$(editor_text)
+  check "a file dropped on the editor is opened (editor: ${text:0:60})" test "$text" = "Dropped file one."
+  drag_onto 300 127 file "$work/two.txt"
+  text=$(editor_text)
+  check "a file dropped on the address bar is opened (editor: ${text:0:60})" test "$text" = "Dropped file two."
+  drag_onto 400 400 text "plain words"
+  text=$(editor_text)
+  check "text dropped on the editor is inserted (editor: ${text:0:60})" \
+    sh -c 'case "$1" in *"Dropped file two."*"plain words"*|*"plain words"*"Dropped file two."*) exit 0;; esac; exit 1' - "$text"
+fi
+
+# A tray that goes away while the window is hidden in it gives the window
+# back; without a tray, minimise is an ordinary minimise.
+iconic() { xprop -id "$1" WM_STATE | grep -q 'window state: Iconic'; }
+xdotool windowminimize "$win"
+check "minimise hides the window again" wait_until 5 unmapped "$win"
+kill "$(cat "$work/trayer.pid")"
+check "the tray going away gives the window back" wait_until 5 mapped "$win"
+sleep 0.5
+xdotool windowminimize "$win"
+check "without a tray, minimise leaves an ordinary minimised window" wait_until 5 iconic "$win"
+wmctrl -i -a "$win"
+check "which comes back like any other" wait_until 5 mapped "$win"
 
 wmctrl -i -c "$win"
 ended=no

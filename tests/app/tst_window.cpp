@@ -86,6 +86,7 @@ private slots:
     void helpAndHomePageAndMail();
     void aboutIsShownOnlyOnceAtATime();
     void minimiseHidesAndTrayRestoresState();
+    void withoutTrayTheWindowStaysReachable();
 };
 
 void WindowTest::toolBarButtonsInOrder()
@@ -435,6 +436,29 @@ void WindowTest::minimiseHidesAndTrayRestoresState()
     w.NHideShow->trigger();
     QVERIFY(w.isVisible());
     QVERIFY(!(w.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)));
+}
+
+// A desktop without a tray: minimise is an ordinary minimise, and a tray that
+// goes away while the window is hidden in it gives the window back.
+void WindowTest::withoutTrayTheWindowStaysReachable()
+{
+    Fixture f;
+    TFmain &w = *f.window;
+    f.platform.tray = false;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.setWindowState(w.windowState() | Qt::WindowMinimized);
+    QTest::qWait(200);
+    QVERIFY(w.isVisible());
+    QVERIFY(w.windowState() & Qt::WindowMinimized);
+
+    w.setWindowState(Qt::WindowMaximized);
+    f.platform.tray = true;
+    w.setWindowState(w.windowState() | Qt::WindowMinimized);
+    QTRY_VERIFY(!w.isVisible());
+    f.platform.tray = false;
+    QTRY_VERIFY(w.isVisible());
+    QVERIFY(w.windowState() & Qt::WindowMaximized);
 }
 
 QTEST_MAIN(WindowTest)

@@ -142,6 +142,33 @@ private slots:
         QVERIFY(ini.contains(QLatin1String("Engine=3")));   // the listed voice at index 3
     }
 
+    // Format > Font gives the text a colour, kept at exit; a font chosen
+    // for a selection colours only the selection.
+    void fontDialogColourIsAppliedAndKept()
+    {
+        {
+            Run r;
+            r.window->RichEdit1->setPlainText(QStringLiteral("one two"));
+            QFont chosen(QStringLiteral("DejaVu Sans"), 14);
+            r.dialogs.fonts.enqueue(chosen);
+            r.dialogs.fontColors.enqueue(QColor(Qt::blue));
+            r.window->NFont->trigger();
+            QCOMPARE(r.window->RichEdit1->palette().color(QPalette::Text), QColor(Qt::blue));
+
+            QTextCursor c(r.window->RichEdit1->document());
+            c.setPosition(4);
+            c.setPosition(7, QTextCursor::KeepAnchor);
+            r.window->RichEdit1->setTextCursor(c);
+            r.dialogs.fonts.enqueue(chosen);
+            r.dialogs.fontColors.enqueue(QColor(Qt::green));
+            r.window->NFont->trigger();
+            QCOMPARE(c.charFormat().foreground().color(), QColor(Qt::green));
+            QCOMPARE(r.window->RichEdit1->palette().color(QPalette::Text), QColor(Qt::blue));
+            r.window->TntFormDestroy();
+        }
+        QVERIFY(readIni().contains(QLatin1String("Font=\"DejaVu Sans\", 14, [], [clBlue]")));
+    }
+
     void systemColourStaysASystemColour()
     {
         writeIni("[set]\nColor=$FF000005\n");

@@ -69,6 +69,7 @@ private slots:
     void nonLatinSelectsExactly();
     void dialogsAreModeless();
     void replaceDialogFindNextDoesNothing();
+    void enterInReplaceDialogReplacesNothing();
 };
 
 void EditorFindReplaceTest::findOptions_data()
@@ -263,6 +264,25 @@ void EditorFindReplaceTest::replaceDialogFindNextDoesNothing()
     QCOMPARE(f.start(), 0);
     QCOMPARE(f.end(), 0);
     QVERIFY(f.dialogs.messages.isEmpty());
+}
+
+// Enter in either field presses the default button, Find Next, which does
+// nothing in this dialog: the text stays as it was.
+void EditorFindReplaceTest::enterInReplaceDialogReplacesNothing()
+{
+    Fixture f(QStringLiteral("cat cat"));
+    f.findReplace.NReplaceClick();
+    ReplaceDialog *d = f.findReplace.replaceDialog();
+    QVERIFY(d->findNextButton->isDefault());
+    d->findEdit->setText(QStringLiteral("cat"));
+    d->replaceEdit->setText(QStringLiteral("dog"));
+    for (QLineEdit *field : {d->findEdit, d->replaceEdit}) {
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Enter);
+    }
+    QCOMPARE(f.text(), QStringLiteral("cat cat"));
+    QVERIFY(f.dialogs.messages.isEmpty());
+    QVERIFY(d->isVisible());
 }
 
 QTEST_MAIN(EditorFindReplaceTest)

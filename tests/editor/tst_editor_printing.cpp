@@ -18,7 +18,7 @@ namespace {
 // Dialogs whose printer set-up fails.
 class FailingSetupDialogs : public ScriptedDialogs {
 public:
-    bool pageSetup(QWidget *, QPrinter *) override { throw std::runtime_error("no printer system"); }
+    bool pageSetup(QWidget *, QPrinter *, const QString &) override { throw std::runtime_error("no printer system"); }
 };
 
 QString run(const QString &program, const QStringList &arguments)

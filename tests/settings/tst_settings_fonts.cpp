@@ -110,8 +110,10 @@ void SettingsFontsTest::stopsAtFirstBadPiece_data()
     QTest::newRow("no colour") << "\"Arial\", 14, [Bold], " << "Arial" << 14 << 0x00FF0000u << false;
     QTest::newRow("no style comma") << "\"Arial\", 14, [Bold]" << "Arial" << 14 << 0x00FF0000u << false;
     QTest::newRow("bad size") << "\"Arial\", big, [Bold], [clRed]" << "Arial" << 20 << 0x00FF0000u << false;
-    QTest::newRow("zero size") << "\"Arial\", 0, [Bold], [clRed]" << "Arial" << 20 << 0x00FF0000u << false;
-    QTest::newRow("huge size") << "\"Arial\", 99999, [Bold], [clRed]" << "Arial" << 20 << 0x00FF0000u << false;
+    // Sizes out of range are clamped and the rest is read on.
+    QTest::newRow("zero size") << "\"Arial\", 0, [Bold], [clRed]" << "Arial" << 1 << 0x000000FFu << true;
+    QTest::newRow("negative size") << "\"Arial\", -12, [Bold], [clRed]" << "Arial" << 1 << 0x000000FFu << true;
+    QTest::newRow("huge size") << "\"Arial\", 99999, [Bold], [clRed]" << "Arial" << 1638 << 0x000000FFu << true;
     QTest::newRow("name only") << "\"Arial\"" << oldFamily << 20 << 0x00FF0000u << false;
     QTest::newRow("empty") << "" << oldFamily << 20 << 0x00FF0000u << false;
     QTest::newRow("empty name") << "\"\", 14, [Bold], [clRed]" << oldFamily << 20 << 0x00FF0000u << false;

@@ -192,7 +192,9 @@ private slots:
         QCOMPARE(sink.rms(), 0.0);
     }
 
-    // Texts queue behind each other; the events follow the audio.
+    // Texts queue behind each other; the events follow the audio. While this
+    // thread waits, written audio leaves one level event (the latest) in
+    // its queue, not one per block.
     void queuedStreamsAndEvents()
     {
         SpVoice voice(QStringLiteral("en_US"));
@@ -210,16 +212,11 @@ private slots:
         QCOMPARE(ends[1][0].toInt(), 2);
         const qint64 total = ends[0][1].toLongLong() + ends[1][1].toLongLong();
         QCOMPARE(total, qint64(sink.samples().size()) * 2);
-        QCOMPARE(levels.size(), int(sink.samples().size() / SpeechAudio::BlockSamples));
-        int loud = 0;
-        for (int i = 0; i < levels.size(); ++i) {
-            const int level = levels[i][2].toInt();
-            QVERIFY(level >= 0 && level <= 100);
-            loud += level > 0;
-            if (i > 0 && levels[i][0] == levels[i - 1][0])
-                QCOMPARE(levels[i][1].toLongLong() - levels[i - 1][1].toLongLong(), qint64(SpeechAudio::BlockBytes));
-        }
-        QVERIFY(loud > levels.size() / 3);
+        QCOMPARE(levels.size(), 1);
+        QCOMPARE(levels[0][0].toInt(), 2);
+        QVERIFY(levels[0][1].toLongLong() < ends[1][1].toLongLong());
+        const int level = levels[0][2].toInt();
+        QVERIFY(level >= 0 && level <= 100);
     }
 
     // Only the events asked for arrive.

@@ -36,33 +36,42 @@ QString ScriptedDialogs::existingDirectory(QWidget *, const QString &caption)
     return directories.isEmpty() ? QString() : directories.dequeue();
 }
 
-bool ScriptedDialogs::chooseFont(QWidget *, QFont &font)
+namespace {
+QString kind(const char *name, const QString &title)
 {
-    asked << QStringLiteral("font");
+    return title.isEmpty() ? QString::fromLatin1(name) : QString::fromLatin1(name) + QLatin1Char(':') + title;
+}
+} // namespace
+
+bool ScriptedDialogs::chooseFont(QWidget *, QFont &font, QColor &color, const QString &title)
+{
+    asked << kind("font", title);
     if (fonts.isEmpty())
         return false;
     font = fonts.dequeue();
+    if (!fontColors.isEmpty())
+        color = fontColors.dequeue();
     return true;
 }
 
-bool ScriptedDialogs::chooseColor(QWidget *, QColor &color)
+bool ScriptedDialogs::chooseColor(QWidget *, QColor &color, const QString &title)
 {
-    asked << QStringLiteral("color");
+    asked << kind("color", title);
     if (colors.isEmpty())
         return false;
     color = colors.dequeue();
     return true;
 }
 
-bool ScriptedDialogs::print(QWidget *, QPrinter *)
+bool ScriptedDialogs::print(QWidget *, QPrinter *, const QString &title)
 {
-    asked << QStringLiteral("print");
+    asked << kind("print", title);
     return !printAnswers.isEmpty() && printAnswers.dequeue();
 }
 
-bool ScriptedDialogs::pageSetup(QWidget *, QPrinter *)
+bool ScriptedDialogs::pageSetup(QWidget *, QPrinter *, const QString &title)
 {
-    asked << QStringLiteral("pagesetup");
+    asked << kind("pagesetup", title);
     return !pageSetupAnswers.isEmpty() && pageSetupAnswers.dequeue();
 }
 

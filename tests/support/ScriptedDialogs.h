@@ -15,11 +15,12 @@ public:
     };
     QList<Message> messages;   // message() calls, in order
     QStringList errors;        // error() calls, in order
-    QStringList asked;         // one entry per dialog shown: its kind and caption
+    QStringList asked;         // one entry per dialog shown: its kind, then ":" and its title when it has one
 
     QQueue<QString> fileNames;     // answers to open/save dialogs
     QQueue<QString> directories;   // answers to folder dialogs
     QQueue<QFont> fonts;
+    QQueue<QColor> fontColors;     // the font dialog's colour, with each font (else unchanged)
     QQueue<QColor> colors;
     QQueue<bool> printAnswers;
     QQueue<bool> pageSetupAnswers;
@@ -36,9 +37,9 @@ public:
                          const QString &filter, const QString &defaultSuffix,
                          QString *selectedFilter = nullptr) override;
     QString existingDirectory(QWidget *parent, const QString &caption) override;
-    bool chooseFont(QWidget *parent, QFont &font) override;
-    bool chooseColor(QWidget *parent, QColor &color) override;
-    bool print(QWidget *parent, QPrinter *printer) override;
-    bool pageSetup(QWidget *parent, QPrinter *printer) override;
+    bool chooseFont(QWidget *parent, QFont &font, QColor &color, const QString &title = {}) override;
+    bool chooseColor(QWidget *parent, QColor &color, const QString &title = {}) override;
+    bool print(QWidget *parent, QPrinter *printer, const QString &title = {}) override;
+    bool pageSetup(QWidget *parent, QPrinter *printer, const QString &title = {}) override;
     int execModal(QDialog *dialog) override;
 };
