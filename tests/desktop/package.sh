@@ -5,9 +5,10 @@
 # private desktop (Xvfb, openbox, trayer) until its window shows, the
 # installed vocarn-cli answers --version when the package has it, and the
 # package is removed again, leaving nothing behind.
-#   package.sh <build dir>
+#   package.sh <build dir> [<.deb to check instead of building one>]
 set -u
 build=${1:?build dir}
+given=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d /tmp/vocarn-package.XXXXXX)
 pass=0; fail=0
@@ -25,7 +26,9 @@ cleanup() {
 trap cleanup EXIT
 
 # --- Build -------------------------------------------------------------------
-if ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
+if [ -n "$given" ]; then
+  mkdir -p "$work/out" && cp "$given" "$work/out/"
+elif ! cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log"
   check "cpack -G DEB builds the package" false
   finish
@@ -63,7 +66,7 @@ done
 check "contains the AppStream metadata" grep -qE '^/usr/share/metainfo/[a-z0-9.]+\.metainfo\.xml$' "$work/contents"
 
 # --- lintian -----------------------------------------------------------------
-if lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1; then
+if lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then
   check "lintian reports no error" true
 else
   check "lintian reports no error" false
@@ -76,7 +79,9 @@ check "apt can resolve its dependencies" logged apt-get -s -q install --no-insta
 root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
 touch "$root/var/lib/dpkg/status"
-dpkg_root() { dpkg --root="$root" --force-not-root --force-bad-path --force-depends --log=/dev/null "$@"; }
+# The root has no shell of its own: maintainer scripts run outside it.
+dpkg_root() { dpkg --root="$root" --force-not-root --force-bad-path --force-depends \
+                   --force-script-chrootless --log=/dev/null "$@"; }
 check "dpkg installs it" logged dpkg_root -i "$deb"
 check "/usr/bin/vocarn leads to the program" test -x "$root/usr/bin/vocarn"
 

@@ -33,9 +33,18 @@ private slots:
     }
     void cleanup() { QIcon::setThemeSearchPaths(searchPaths); }
 
-    // A hicolor theme that carries "vocarn" (plain red) at 48 px.
+    // As installed: the hicolor theme carries "vocarn" (here plain red, at
+    // 48 px), and the desktop's theme, which lacks it, inherits hicolor.
     void themeIconWins()
     {
+        const QString desktopTheme = QIcon::themeName();
+        if (!desktopTheme.isEmpty() && desktopTheme != QLatin1String("hicolor")) {
+            const QString dir = scratch.filePath(QStringLiteral("themed/") + desktopTheme);
+            QVERIFY(QDir().mkpath(dir));
+            QFile index(dir + QStringLiteral("/index.theme"));
+            QVERIFY(index.open(QIODevice::WriteOnly));
+            index.write("[Icon Theme]\nName=Desktop\nInherits=hicolor\nDirectories=\n");
+        }
         const QString theme = scratch.filePath(QStringLiteral("themed/hicolor"));
         QVERIFY(QDir().mkpath(theme + QStringLiteral("/48x48/apps")));
         QFile index(theme + QStringLiteral("/index.theme"));
