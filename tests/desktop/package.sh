@@ -65,6 +65,13 @@ for f in /usr/bin/vocarn /usr/lib/vocarn/vocarn /usr/lib/vocarn/Key.so /usr/lib/
 done
 check "contains the AppStream metadata" grep -qE '^/usr/share/metainfo/[a-z0-9.]+\.metainfo\.xml$' "$work/contents"
 
+# cmake --install with DESTDIR lays out the same files as the package.
+DESTDIR="$work/destdir" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1
+(cd "$work/destdir" && find . -mindepth 1 | sed 's#^\.##' | sort) >"$work/destdir.list"
+sed 's#/$##' "$work/contents" | grep . | sort >"$work/deb.list"
+check "DESTDIR=... cmake --install installs what the package holds, below DESTDIR" \
+  diff "$work/deb.list" "$work/destdir.list"
+
 # --- lintian -----------------------------------------------------------------
 if lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then
   check "lintian reports no error" true
