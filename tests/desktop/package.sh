@@ -86,8 +86,11 @@ check "apt can resolve its dependencies" logged apt-get -s -q install --no-insta
 root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/var/lib/dpkg/triggers"
 touch "$root/var/lib/dpkg/status"
-# The root has no shell of its own: maintainer scripts run outside it.
-dpkg_root() { dpkg --root="$root" --force-not-root --force-bad-path --force-depends \
+# The root has no shell of its own, so the maintainer scripts run outside
+# it; the ldconfig they call must not rebuild the host's cache (Key.so is
+# not in the linker's path anyway), so there it does nothing.
+mkdir -p "$work/stub" && printf '#!/bin/sh\nexit 0\n' >"$work/stub/ldconfig" && chmod +x "$work/stub/ldconfig"
+dpkg_root() { PATH="$work/stub:$PATH" dpkg --root="$root" --force-not-root --force-bad-path --force-depends \
                    --force-script-chrootless --log=/dev/null "$@"; }
 check "dpkg installs it" logged dpkg_root -i "$deb"
 check "/usr/bin/vocarn leads to the program" test -x "$root/usr/bin/vocarn"
