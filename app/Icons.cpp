@@ -2,8 +2,18 @@
 
 #include <QDir>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
+
+// The icon's PNGs, made from its SVG at build time, live in a static
+// library; naming its resource here keeps the linker from dropping it.
+static void initAppIconResource()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    Q_INIT_RESOURCE(vocarn_appicon);
+}
 
 namespace {
 
@@ -17,38 +27,6 @@ void ensureTheme()
     if ((current.isEmpty() || current == QLatin1String("hicolor"))
         && QDir(QStringLiteral("/usr/share/icons/Adwaita")).exists())
         QIcon::setThemeName(QStringLiteral("Adwaita"));
-}
-
-// A loudspeaker with sound waves on a blue rounded square.
-QPixmap drawSpeaker(int size)
-{
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal s = size;
-    QLinearGradient g(0, 0, 0, s);
-    g.setColorAt(0, QColor(0x3d, 0x8e, 0xe8));
-    g.setColorAt(1, QColor(0x1c, 0x5a, 0xb0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(g);
-    p.drawRoundedRect(QRectF(s * 0.04, s * 0.04, s * 0.92, s * 0.92), s * 0.2, s * 0.2);
-    QPainterPath speaker;
-    speaker.moveTo(s * 0.18, s * 0.40);
-    speaker.lineTo(s * 0.32, s * 0.40);
-    speaker.lineTo(s * 0.50, s * 0.24);
-    speaker.lineTo(s * 0.50, s * 0.76);
-    speaker.lineTo(s * 0.32, s * 0.60);
-    speaker.lineTo(s * 0.18, s * 0.60);
-    speaker.closeSubpath();
-    p.setBrush(Qt::white);
-    p.drawPath(speaker);
-    QPen pen(Qt::white, qMax(1.0, s * 0.06), Qt::SolidLine, Qt::RoundCap);
-    p.setPen(pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawArc(QRectF(s * 0.40, s * 0.34, s * 0.24, s * 0.32), -50 * 16, 100 * 16);
-    p.drawArc(QRectF(s * 0.36, s * 0.24, s * 0.42, s * 0.52), -50 * 16, 100 * 16);
-    return pm;
 }
 
 QPixmap drawGlyph(const QString &kind, int size)
@@ -103,10 +81,12 @@ QPixmap drawGlyph(const QString &kind, int size)
 
 QIcon Icons::appIcon()
 {
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128})
-        icon.addPixmap(drawSpeaker(size));
-    return icon;
+    ensureTheme();
+    initAppIconResource();
+    QIcon own;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        own.addFile(QStringLiteral(":/vocarn/appicon/%1.png").arg(size), QSize(size, size));
+    return QIcon::fromTheme(QStringLiteral("vocarn"), own);
 }
 
 QIcon Icons::toolIcon(const QString &kind)
