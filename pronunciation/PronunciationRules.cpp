@@ -1,0 +1,343 @@
+#include "PronunciationRules.h"
+
+#include "PatternScanner.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr QLatin1StringView LimitItem("(*LIMIT_");
+
+bool isWordChar(char32_t c)
+{
+    return QChar::isLetterOrNumber(c) || QChar::isMark(c) || c == U'_';
+}
+
+// Scripts written without spaces between words: there a word ends wherever
+// the text says, so whole-word rules match inside a run of such letters.
+bool isUnspaced(char32_t c)
+{
+    switch (QChar::script(c)) {
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Thai:
+    case QChar::Script_Lao:
+    case QChar::Script_Khmer:
+    case QChar::Script_Myanmar:
+    case QChar::Script_Tibetan:
+    case QChar::Script_Yi:
+        return true;
+    default:
+        return false;
+    }
+}
+
+char32_t codePointAt(QStringView t, qsizetype i)
+{
+    if (t.at(i).isHighSurrogate() && i + 1 < t.size() && t.at(i + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(t.at(i), t.at(i + 1));
+    return t.at(i).unicode();
+}
+
+char32_t codePointBefore(QStringView t, qsizetype i)
+{
+    if (t.at(i - 1).isLowSurrogate() && i >= 2 && t.at(i - 2).isHighSurrogate())
+        return QChar::surrogateToUcs4(t.at(i - 2), t.at(i - 1));
+    return t.at(i - 1).unicode();
+}
+
+// Whether a match's edge character and the character beside it outside
+// the match may meet at a whole-word match's edge.
+bool wordEdge(char32_t inside, char32_t outside)
+{
+    return !isWordChar(inside) || !isWordChar(outside) || isUnspaced(inside) || isUnspaced(outside);
+}
+
+bool wholeWordAt(QStringView t, qsizetype start, qsizetype end)
+{
+    if (start == end)
+        return true;
+    if (start > 0 && !wordEdge(codePointAt(t, start), codePointBefore(t, start)))
+        return false;
+    if (end < t.size() && !wordEdge(codePointBefore(t, end), codePointAt(t, end)))
+        return false;
+    return true;
+}
+
+// The next place to look after a failed or empty match at `at`, never
+// inside a surrogate pair.
+qsizetype after(QStringView t, qsizetype at)
+{
+    if (at < t.size() && t.at(at).isHighSurrogate() && at + 1 < t.size() && t.at(at + 1).isLowSurrogate())
+        return at + 2;
+    return at + 1;
+}
+
+QRegularExpression::PatternOptions regexOptions(const PronunciationRule &rule)
+{
+    QRegularExpression::PatternOptions o = QRegularExpression::UseUnicodePropertiesOption;
+    if (!rule.matchCase)
+        o |= QRegularExpression::CaseInsensitiveOption;
+    return o;
+}
+
+// The literal text a regular expression must start with, when that is
+// plain to see (no alternation, no optional first atom); empty otherwise.
+// It lets the scanner pass over texts where the expression cannot match.
+QString leadingLiteral(const QString &pattern)
+{
+    if (pattern.contains(u'|'))
+        return {};
+    QString lit;
+    qsizetype i = 0;
+    while (i < pattern.size()) {
+        QChar c = pattern.at(i);
+        QString atom;
+        qsizetype next = i + 1;
+        if (c == u'\\') {
+            if (i + 1 >= pattern.size())
+                break;
+            const QChar e = pattern.at(i + 1);
+            if (e.isLetterOrNumber())
+                break;   // a class, an anchor or a back reference
+            atom = e;
+            next = i + 2;
+        } else if (QStringLiteral("[](){}.*+?^$").contains(c)) {
+            break;
+        } else {
+            atom = c;
+        }
+        // A quantifier after the atom makes it optional or repeated.
+        if (next < pattern.size() && QStringLiteral("*?{+").contains(pattern.at(next))) {
+            if (pattern.at(next) == u'+')
+                lit += atom;
+            break;
+        }
+        lit += atom;
+        i = next;
+    }
+    return lit;
+}
+
+} // namespace
+
+struct PronunciationRules::Compiled {
+    int index = 0;     // place in the list the object was made from
+    int slot = 0;      // place among the compiled rules
+    PronunciationRule rule;
+    Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+    QRegularExpression re;
+    // The replacement in parts: text, or a group number (>= 0).
+    struct Part {
+        QString text;
+        int group = -1;
+    };
+    std::vector<Part> parts;
+    mutable std::atomic<bool> givenUp{false};
+};
+
+PronunciationRules::PronunciationRules() : m_scanner(std::make_unique<PatternScanner>()) {}
+
+PronunciationRules::PronunciationRules(const PronunciationRuleList &rules, ProblemReport report, Limits limits)
+    : m_scanner(std::make_unique<PatternScanner>()), m_report(std::move(report)), m_limits(limits)
+{
+    for (int i = 0; i < rules.size(); ++i) {
+        const PronunciationRule &r = rules.at(i);
+        if (!r.enabled || !problem(r).isEmpty())
+            continue;
+        auto c = std::make_unique<Compiled>();
+        c->index = i;
+        c->slot = int(m_rules.size());
+        c->rule = r;
+        c->cs = r.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        if (r.regex) {
+            c->re = QRegularExpression(QStringLiteral("(*LIMIT_MATCH=%1)").arg(m_limits.matchSteps) + r.pattern,
+                                       regexOptions(r));
+            c->re.optimize();
+            for (qsizetype k = 0; k < r.replacement.size(); ++k) {
+                const QChar ch = r.replacement.at(k);
+                if (ch == u'\\' && k + 1 < r.replacement.size()) {
+                    const QChar n = r.replacement.at(k + 1);
+                    if (n.isDigit() && n.digitValue() >= 0 && n.digitValue() <= 9 && n.unicode() < 128) {
+                        c->parts.push_back({{}, n.digitValue()});
+                        ++k;
+                        continue;
+                    }
+                    if (n == u'\\') {
+                        ++k;
+                    }
+                }
+                if (c->parts.empty() || c->parts.back().group >= 0)
+                    c->parts.push_back({});
+                c->parts.back().text += r.replacement.at(k);
+            }
+        }
+        m_rules.push_back(std::move(c));
+    }
+    m_alwaysTry.assign((m_rules.size() + 63) / 64, 0);
+    for (const auto &c : m_rules) {
+        QString key = c->rule.regex ? leadingLiteral(c->rule.pattern) : c->rule.pattern;
+        // Case folding by code point can pair surrogates the scanner keeps
+        // apart: such rules are always tried.
+        bool scannable = !key.isEmpty();
+        for (QChar ch : key)
+            if (ch.isSurrogate())
+                scannable = false;
+        if (scannable)
+            m_scanner->add(key, c->slot);
+        else
+            m_alwaysTry[size_t(c->slot) / 64] |= uint64_t(1) << (c->slot % 64);
+    }
+    m_scanner->build(int(m_rules.size()));
+}
+
+PronunciationRules::~PronunciationRules() = default;
+
+QString PronunciationRules::problem(const PronunciationRule &rule)
+{
+    if (rule.pattern.isEmpty())
+        return QStringLiteral("The pattern is empty.");
+    if (!rule.regex)
+        return {};
+    if (rule.pattern.contains(LimitItem))
+        return QStringLiteral("The pattern may not set its own limits (*LIMIT_...).");
+    const QRegularExpression re(rule.pattern, regexOptions(rule));
+    if (!re.isValid())
+        return QStringLiteral("The regular expression is not valid: %1 (at character %2).")
+            .arg(re.errorString())
+            .arg(re.patternErrorOffset() + 1);
+    return {};
+}
+
+bool PronunciationRules::givenUp(int index) const
+{
+    for (const auto &c : m_rules)
+        if (c->index == index)
+            return c->givenUp.load();
+    return false;
+}
+
+void PronunciationRules::giveUp(const Compiled &rule, const QString &why) const
+{
+    if (rule.givenUp.exchange(true))
+        return;
+    if (m_report)
+        m_report(rule.index, QStringLiteral("The pronunciation rule \"%1\" %2 It is skipped from now on.")
+                                 .arg(rule.rule.pattern, why));
+}
+
+bool PronunciationRules::applyOne(const Compiled &r, QString &text, QList<PositionMap::Edit> &edits) const
+{
+    const qsizetype n = text.size();
+    const qint64 budget = m_limits.baseBudgetNs + m_limits.perCharBudgetNs * n;
+    QElapsedTimer clock;
+    clock.start();
+    auto overTime = [&] {
+        if (clock.nsecsElapsed() <= budget)
+            return false;
+        giveUp(r, QStringLiteral("takes too long to match."));
+        return true;
+    };
+
+    QString out;
+    qsizetype copied = 0;   // text[0, copied) is in out or replaced
+    auto replace = [&](qsizetype start, qsizetype end, const QString &with) {
+        if (out.isEmpty() && copied == 0)
+            out.reserve(n + 16);
+        out.append(QStringView(text).mid(copied, start - copied));
+        edits.append({start, end, out.size(), with.size()});
+        out.append(with);
+        copied = end;
+    };
+
+    if (!r.rule.regex) {
+        const qsizetype len = r.rule.pattern.size();
+        qsizetype from = 0;
+        unsigned tries = 0;
+        for (;;) {
+            const qsizetype s = text.indexOf(r.rule.pattern, from, r.cs);
+            if (s < 0)
+                break;
+            if ((++tries & 63) == 0 && overTime())
+                return false;
+            if (r.rule.wholeWord && !wholeWordAt(text, s, s + len)) {
+                from = after(text, s);
+                continue;
+            }
+            replace(s, s + len, r.rule.replacement);
+            from = s + len;
+        }
+    } else {
+        qsizetype from = 0;
+        while (from <= n) {
+            const QRegularExpressionMatch m = r.re.match(text, from);
+            if (!m.isValid()) {
+                // The step limit was reached.
+                giveUp(r, QStringLiteral("needs too many steps to match."));
+                return false;
+            }
+            if (overTime())
+                return false;
+            if (!m.hasMatch())
+                break;
+            const qsizetype s = m.capturedStart();
+            const qsizetype e = m.capturedEnd();
+            if (r.rule.wholeWord && !wholeWordAt(text, s, e)) {
+                from = after(text, s);
+                continue;
+            }
+            QString with;
+            for (const auto &p : r.parts)
+                with += p.group < 0 ? p.text : m.captured(p.group);
+            replace(s, e, with);
+            from = s == e ? after(text, e) : e;
+        }
+    }
+    if (edits.isEmpty())
+        return false;
+    out.append(QStringView(text).mid(copied));
+    text = std::move(out);
+    return true;
+}
+
+QString PronunciationRules::run(QStringView original, const QString &voiceName, PositionMap *map) const
+{
+    QString text = original.toString();
+    if (m_rules.empty() || text.isEmpty())
+        return text;
+    std::vector<uint64_t> candidates = m_alwaysTry;
+    m_scanner->scan(text, candidates);
+    const qsizetype reach = std::max<qsizetype>(m_scanner->longest() - 1, 0);
+    for (const auto &r : m_rules) {
+        if (!(candidates[size_t(r->slot) / 64] >> (r->slot % 64) & 1))
+            continue;
+        if (r->givenUp.load() || (!r->rule.voice.isEmpty() && r->rule.voice != voiceName))
+            continue;
+        QList<PositionMap::Edit> edits;
+        if (!applyOne(*r, text, edits))
+            continue;
+        if (map)
+            map->compose(edits);
+        // Later rules may find their patterns in what was put in.
+        for (const auto &e : edits) {
+            const qsizetype from = std::max<qsizetype>(e.at - reach, 0);
+            const qsizetype to = std::min(text.size(), e.at + e.length + reach);
+            m_scanner->scan(QStringView(text).mid(from, to - from), candidates);
+        }
+    }
+    return text;
+}
+
+RewrittenText PronunciationRules::rewrite(QStringView text, const QString &voiceName) const
+{
+    RewrittenText result;
+    result.text = run(text, voiceName, &result.map);
+    return result;
+}
+
+QString PronunciationRules::apply(QStringView text, const QString &voiceName) const
+{
+    return run(text, voiceName, nullptr);
+}
