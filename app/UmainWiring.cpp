@@ -27,6 +27,7 @@ void TFmain::createSubsystems()
     createSpeech();
     createDocuments();
     createEcho();
+    createPronunciation();
 }
 
 // ---------------------------------------------------------------- editor

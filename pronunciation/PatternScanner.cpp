@@ -4,10 +4,17 @@
 
 #include <algorithm>
 #include <deque>
+#include <vector>
 
 char16_t PatternScanner::fold(char16_t c)
 {
-    return char16_t(QChar::toCaseFolded(c));
+    static const std::vector<char16_t> table = [] {
+        std::vector<char16_t> t(65536);
+        for (unsigned i = 0; i < 65536; ++i)
+            t[i] = char16_t(QChar::toCaseFolded(char16_t(i)));
+        return t;
+    }();
+    return table[c];
 }
 
 int PatternScanner::child(const State &s, char16_t c) const

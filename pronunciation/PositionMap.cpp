@@ -82,3 +82,12 @@ void PositionMap::compose(const QList<Edit> &edits)
     }
     m_spans = std::move(out);
 }
+
+void PositionMap::append(const PositionMap &piece, qsizetype rewrittenOffset, qsizetype originalOffset)
+{
+    for (Span s : piece.m_spans) {
+        s.rewritten += rewrittenOffset;
+        s.original += originalOffset;
+        m_spans.append(s);
+    }
+}

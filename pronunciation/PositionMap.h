@@ -39,6 +39,10 @@ public:
     // original.
     void compose(const QList<Edit> &edits);
 
+    // Adds the map of a piece that starts at these positions of the whole
+    // rewritten and original texts, after everything already here.
+    void append(const PositionMap &piece, qsizetype rewrittenOffset, qsizetype originalOffset);
+
 private:
     QList<Span> m_spans;   // in rewritten order, not overlapping
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 // One pronunciation rule: what to look for in the text a voice is given and
@@ -20,3 +21,4 @@ struct PronunciationRule {
     friend bool operator==(const PronunciationRule &, const PronunciationRule &) = default;
 };
 using PronunciationRuleList = QList<PronunciationRule>;
+Q_DECLARE_METATYPE(PronunciationRule)

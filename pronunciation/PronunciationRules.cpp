@@ -75,6 +75,46 @@ qsizetype after(QStringView t, qsizetype at)
     return at + 1;
 }
 
+// Regular expressions see a text a line at a time, and a line longer than
+// this in pieces cut at white space: a match never runs longer than one
+// window's start positions, each held to the step limit.
+constexpr qsizetype MaxWindow = 2000;
+
+// The end of the window that starts at `start`: the next line feed, or
+// for a long line the last space before the limit (else the limit, never
+// inside a surrogate pair).
+qsizetype windowEnd(QStringView t, qsizetype start)
+{
+    const qsizetype limit = std::min(t.size(), start + MaxWindow);
+    const qsizetype feed = t.mid(start, limit - start).indexOf(u'\n');
+    if (feed >= 0)
+        return start + feed;
+    if (limit == t.size())
+        return limit;
+    const qsizetype space = t.mid(start, limit - start).lastIndexOf(u' ');
+    if (space > 0)
+        return start + space;
+    return t.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
+}
+
+// Lone surrogates become U+FFFD, so that the matcher may skip its own
+// check of every subject (which costs a pass over the whole text per call).
+void mendSurrogates(QString &t)
+{
+    const qsizetype n = t.size();
+    const char16_t *d = reinterpret_cast<const char16_t *>(t.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        if ((d[i] & 0xF800) != 0xD800)
+            continue;
+        if (QChar::isHighSurrogate(d[i]) && i + 1 < n && QChar::isLowSurrogate(d[i + 1])) {
+            ++i;
+            continue;
+        }
+        t[i] = QChar(QChar::ReplacementCharacter);
+        d = reinterpret_cast<const char16_t *>(t.constData());
+    }
+}
+
 QRegularExpression::PatternOptions regexOptions(const PronunciationRule &rule)
 {
     QRegularExpression::PatternOptions o = QRegularExpression::UseUnicodePropertiesOption;
@@ -151,15 +191,16 @@ PronunciationRules::PronunciationRules(const PronunciationRuleList &rules, Probl
         c->index = i;
         c->slot = int(m_rules.size());
         c->rule = r;
+        mendSurrogates(c->rule.replacement);
         c->cs = r.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
         if (r.regex) {
             c->re = QRegularExpression(QStringLiteral("(*LIMIT_MATCH=%1)").arg(m_limits.matchSteps) + r.pattern,
                                        regexOptions(r));
             c->re.optimize();
-            for (qsizetype k = 0; k < r.replacement.size(); ++k) {
-                const QChar ch = r.replacement.at(k);
-                if (ch == u'\\' && k + 1 < r.replacement.size()) {
-                    const QChar n = r.replacement.at(k + 1);
+            for (qsizetype k = 0; k < c->rule.replacement.size(); ++k) {
+                const QChar ch = c->rule.replacement.at(k);
+                if (ch == u'\\' && k + 1 < c->rule.replacement.size()) {
+                    const QChar n = c->rule.replacement.at(k + 1);
                     if (n.isDigit() && n.digitValue() >= 0 && n.digitValue() <= 9 && n.unicode() < 128) {
                         c->parts.push_back({{}, n.digitValue()});
                         ++k;
@@ -171,7 +212,7 @@ PronunciationRules::PronunciationRules(const PronunciationRuleList &rules, Probl
                 }
                 if (c->parts.empty() || c->parts.back().group >= 0)
                     c->parts.push_back({});
-                c->parts.back().text += r.replacement.at(k);
+                c->parts.back().text += c->rule.replacement.at(k);
             }
         }
         m_rules.push_back(std::move(c));
@@ -228,18 +269,23 @@ void PronunciationRules::giveUp(const Compiled &rule, const QString &why) const
                                  .arg(rule.rule.pattern, why));
 }
 
-bool PronunciationRules::applyOne(const Compiled &r, QString &text, QList<PositionMap::Edit> &edits) const
+bool PronunciationRules::applyOne(const Compiled &r, QString &text, QList<PositionMap::Edit> &edits,
+                                  qint64 &spent, qint64 budget) const
 {
     const qsizetype n = text.size();
-    const qint64 budget = m_limits.baseBudgetNs + m_limits.perCharBudgetNs * n;
     QElapsedTimer clock;
     clock.start();
     auto overTime = [&] {
-        if (clock.nsecsElapsed() <= budget)
+        if (spent + clock.nsecsElapsed() <= budget)
             return false;
         giveUp(r, QStringLiteral("takes too long to match."));
         return true;
     };
+    struct Account {
+        qint64 &spent;
+        QElapsedTimer &clock;
+        ~Account() { spent += clock.nsecsElapsed(); }
+    } account{spent, clock};
 
     QString out;
     qsizetype copied = 0;   // text[0, copied) is in out or replaced
@@ -270,29 +316,38 @@ bool PronunciationRules::applyOne(const Compiled &r, QString &text, QList<Positi
             from = s + len;
         }
     } else {
-        qsizetype from = 0;
-        while (from <= n) {
-            const QRegularExpressionMatch m = r.re.match(text, from);
-            if (!m.isValid()) {
-                // The step limit was reached.
-                giveUp(r, QStringLiteral("needs too many steps to match."));
-                return false;
+        // One window at a time: matching cost grows with the subject's
+        // length (PCRE2 checks all of it on every call), so a book is
+        // matched as its lines.
+        for (qsizetype winStart = 0; winStart < n;) {
+            const qsizetype winEnd = windowEnd(text, winStart);
+            const QStringView window = QStringView(text).mid(winStart, winEnd - winStart);
+            qsizetype from = 0;
+            while (from <= window.size()) {
+                const QRegularExpressionMatch m = r.re.match(window, from, QRegularExpression::NormalMatch,
+                                                             QRegularExpression::DontCheckSubjectStringMatchOption);
+                if (!m.isValid()) {
+                    // The step limit was reached.
+                    giveUp(r, QStringLiteral("needs too many steps to match."));
+                    return false;
+                }
+                if (overTime())
+                    return false;
+                if (!m.hasMatch())
+                    break;
+                const qsizetype s = winStart + m.capturedStart();
+                const qsizetype e = winStart + m.capturedEnd();
+                if (r.rule.wholeWord && !wholeWordAt(text, s, e)) {
+                    from = after(text, s) - winStart;
+                    continue;
+                }
+                QString with;
+                for (const auto &p : r.parts)
+                    with += p.group < 0 ? p.text : m.captured(p.group);
+                replace(s, e, with);
+                from = (s == e ? after(text, e) : e) - winStart;
             }
-            if (overTime())
-                return false;
-            if (!m.hasMatch())
-                break;
-            const qsizetype s = m.capturedStart();
-            const qsizetype e = m.capturedEnd();
-            if (r.rule.wholeWord && !wholeWordAt(text, s, e)) {
-                from = after(text, s);
-                continue;
-            }
-            QString with;
-            for (const auto &p : r.parts)
-                with += p.group < 0 ? p.text : m.captured(p.group);
-            replace(s, e, with);
-            from = s == e ? after(text, e) : e;
+            winStart = winEnd < n && text.at(winEnd) == u'\n' ? winEnd + 1 : winEnd;
         }
     }
     if (edits.isEmpty())
@@ -302,11 +357,11 @@ bool PronunciationRules::applyOne(const Compiled &r, QString &text, QList<Positi
     return true;
 }
 
-QString PronunciationRules::run(QStringView original, const QString &voiceName, PositionMap *map) const
+QString PronunciationRules::runWindow(QStringView window, const QString &voiceName, PositionMap *map,
+                                      std::vector<qint64> &spent, qint64 budget) const
 {
-    QString text = original.toString();
-    if (m_rules.empty() || text.isEmpty())
-        return text;
+    QString text = window.toString();
+    mendSurrogates(text);
     std::vector<uint64_t> candidates = m_alwaysTry;
     m_scanner->scan(text, candidates);
     const qsizetype reach = std::max<qsizetype>(m_scanner->longest() - 1, 0);
@@ -316,7 +371,7 @@ QString PronunciationRules::run(QStringView original, const QString &voiceName, 
         if (r->givenUp.load() || (!r->rule.voice.isEmpty() && r->rule.voice != voiceName))
             continue;
         QList<PositionMap::Edit> edits;
-        if (!applyOne(*r, text, edits))
+        if (!applyOne(*r, text, edits, spent[size_t(r->slot)], budget))
             continue;
         if (map)
             map->compose(edits);
@@ -328,6 +383,33 @@ QString PronunciationRules::run(QStringView original, const QString &voiceName, 
         }
     }
     return text;
+}
+
+QString PronunciationRules::run(QStringView text, const QString &voiceName, PositionMap *map) const
+{
+    if (m_rules.empty() || text.isEmpty())
+        return text.toString();
+    const qint64 budget = m_limits.baseBudgetNs + m_limits.perCharBudgetNs * text.size();
+    std::vector<qint64> spent(m_rules.size(), 0);
+    if (text.size() <= MaxWindow)
+        return runWindow(text, voiceName, map, spent, budget);
+    // A long text goes window by window (lines, long lines cut at spaces),
+    // each through every rule: the work stays near the cache and no rule
+    // copies the whole text.
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = windowEnd(text, start);
+        if (end < text.size() && (text.at(end) == u'\n' || text.at(end) == u' '))
+            ++end;
+        PositionMap part;
+        const QString rewritten = runWindow(text.mid(start, end - start), voiceName, map ? &part : nullptr, spent, budget);
+        if (map)
+            map->append(part, out.size(), start);
+        out += rewritten;
+        start = end;
+    }
+    return out;
 }
 
 RewrittenText PronunciationRules::rewrite(QStringView text, const QString &voiceName) const

@@ -21,7 +21,7 @@ struct RewrittenText {
 
 // The bounds on matching one rule (see PronunciationRules).
 struct PronunciationLimits {
-    int matchSteps = 1000000;          // PCRE2 match limit for one match
+    int matchSteps = 20000;            // PCRE2 match limit per start position
     qint64 baseBudgetNs = 50000000;    // per rule and text: 50 ms ...
     qint64 perCharBudgetNs = 20000;    // ... plus 20 µs per character
 };
@@ -32,8 +32,10 @@ struct PronunciationLimits {
 // out. Rewriting is const and may run on any thread, several at once.
 //
 // Matching is bounded: a regular expression gets a step limit for each
-// match, and every rule a time budget for each text (a fixed part plus a
-// part per character). A rule that runs over either is given up for the
+// start position and sees at most one line (cut at spaces after 2000
+// characters) per call, and every rule a time budget for each text (a
+// fixed part plus a part per character). A long text is rewritten a line
+// at a time, so no pattern matches across a line feed. A rule that runs over either is given up for the
 // rest of this object's life, and the problem callback hears of it once.
 class PronunciationRules {
 public:
@@ -67,7 +69,11 @@ public:
 private:
     struct Compiled;
     QString run(QStringView text, const QString &voiceName, PositionMap *map) const;
-    bool applyOne(const Compiled &rule, QString &text, QList<PositionMap::Edit> &edits) const;
+    QString runWindow(QStringView window, const QString &voiceName, PositionMap *map, std::vector<qint64> &spent,
+                      qint64 budget) const;
+    // One rule over a text; spent counts the rule's time against budget.
+    bool applyOne(const Compiled &rule, QString &text, QList<PositionMap::Edit> &edits, qint64 &spent,
+                  qint64 budget) const;
     void giveUp(const Compiled &rule, const QString &why) const;
 
     std::vector<std::unique_ptr<Compiled>> m_rules;
