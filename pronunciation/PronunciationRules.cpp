@@ -123,42 +123,96 @@ QRegularExpression::PatternOptions regexOptions(const PronunciationRule &rule)
     return o;
 }
 
-// The literal text a regular expression must start with, when that is
-// plain to see (no alternation, no optional first atom); empty otherwise.
-// It lets the scanner pass over texts where the expression cannot match.
-QString leadingLiteral(const QString &pattern)
+// The longest run of plain characters that every match of a regular
+// expression contains (outside groups and classes, not made optional by a
+// quantifier, with no alternation at the top); empty when none is plain to
+// see. It lets the scanner pass over texts where the expression cannot
+// match.
+QString requiredLiteral(const QString &pattern)
 {
-    if (pattern.contains(u'|'))
+    // Quoting and extended mode make plain characters mean something else.
+    if (pattern.contains(QLatin1String("\\Q")) || pattern.contains(QLatin1String("(*"))
+        || QRegularExpression(QStringLiteral("\\(\\?[a-zA-Z^-]*x")).match(pattern).hasMatch())
         return {};
-    QString lit;
-    qsizetype i = 0;
-    while (i < pattern.size()) {
-        QChar c = pattern.at(i);
+    QString best;
+    QString run;
+    auto endRun = [&] {
+        if (run.size() > best.size())
+            best = run;
+        run.clear();
+    };
+    const qsizetype n = pattern.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = pattern.at(i);
+        if (c == u'|')
+            return {};
         QString atom;
         qsizetype next = i + 1;
+        if (c == u'(') {
+            // Skip the group, minding escapes and classes; an alternation
+            // inside it stays inside it.
+            int depth = 0;
+            bool inClass = false;
+            for (next = i; next < n; ++next) {
+                const QChar g = pattern.at(next);
+                if (g == u'\\') {
+                    ++next;
+                } else if (inClass) {
+                    inClass = g != u']';
+                } else if (g == u'[') {
+                    inClass = true;
+                    if (next + 1 < n && pattern.at(next + 1) == u']')
+                        ++next;
+                } else if (g == u'(') {
+                    ++depth;
+                } else if (g == u')' && --depth == 0) {
+                    break;
+                }
+            }
+            endRun();
+            i = next + 1;
+            continue;
+        }
+        if (c == u'[') {
+            next = i + 1;
+            if (next < n && pattern.at(next) == u'^')
+                ++next;
+            if (next < n && pattern.at(next) == u']')
+                ++next;
+            while (next < n && pattern.at(next) != u']')
+                next += pattern.at(next) == u'\\' ? 2 : 1;
+            endRun();
+            i = next + 1;
+            continue;
+        }
         if (c == u'\\') {
-            if (i + 1 >= pattern.size())
-                break;
-            const QChar e = pattern.at(i + 1);
-            if (e.isLetterOrNumber())
-                break;   // a class, an anchor or a back reference
-            atom = e;
+            if (i + 1 >= n || pattern.at(i + 1).isLetterOrNumber()) {
+                endRun();   // a class, an anchor, a reference
+                i += 2;
+                continue;
+            }
+            atom = pattern.at(i + 1);
             next = i + 2;
-        } else if (QStringLiteral("[](){}.*+?^$").contains(c)) {
-            break;
+        } else if (QStringLiteral(".^$)*+?{").contains(c)) {
+            endRun();
+            i = next;
+            continue;
         } else {
             atom = c;
         }
-        // A quantifier after the atom makes it optional or repeated.
-        if (next < pattern.size() && QStringLiteral("*?{+").contains(pattern.at(next))) {
+        if (next < n && QStringLiteral("*?{+").contains(pattern.at(next))) {
+            // Optional or repeated: a "+" keeps one, and the run ends.
             if (pattern.at(next) == u'+')
-                lit += atom;
-            break;
+                run += atom;
+            endRun();
+            i = next + 1;
+            continue;
         }
-        lit += atom;
+        run += atom;
         i = next;
     }
-    return lit;
+    endRun();
+    return best;
 }
 
 } // namespace
@@ -219,7 +273,7 @@ PronunciationRules::PronunciationRules(const PronunciationRuleList &rules, Probl
     }
     m_alwaysTry.assign((m_rules.size() + 63) / 64, 0);
     for (const auto &c : m_rules) {
-        QString key = c->rule.regex ? leadingLiteral(c->rule.pattern) : c->rule.pattern;
+        QString key = c->rule.regex ? requiredLiteral(c->rule.pattern) : c->rule.pattern;
         // Case folding by code point can pair surrogates the scanner keeps
         // apart: such rules are always tried.
         bool scannable = !key.isEmpty();

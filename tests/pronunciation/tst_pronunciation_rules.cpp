@@ -76,6 +76,15 @@ private slots:
         QTest::newRow("regex empty match") << PronunciationRuleList{with(regex("^", "Note: "), [](auto &r) {
             r.wholeWord = false;
         })} << gb << "hello" << "Note: hello";
+        // The scanner passes over texts without a regular expression's plain
+        // characters; these must still match where they may.
+        QTest::newRow("regex: literal after a group") << PronunciationRuleList{regex("(\\d+)\\s*km\\b", "\\1 k")}
+                                                      << gb << "5 KM" << "5 k";
+        QTest::newRow("regex: alternation") << PronunciationRuleList{regex("ab|cd", "x")} << gb << "cd" << "x";
+        QTest::newRow("regex: optional letters") << PronunciationRuleList{regex("ab?c*d", "x")} << gb << "ad" << "x";
+        QTest::newRow("regex: quoted") << PronunciationRuleList{regex("\\Qa\\E*b", "x")} << gb << "b" << "x";
+        QTest::newRow("regex: extended mode") << PronunciationRuleList{regex("(?x) a b", "x")} << gb << "ab" << "x";
+        QTest::newRow("regex: class with bracket") << PronunciationRuleList{regex("[]a]bc", "x")} << gb << "]bc" << "x";
         QTest::newRow("order: later rules see earlier output")
             << PronunciationRuleList{literal("Dr.", "Doctor"), literal("Doctor", "Doc")} << gb << "Dr. Who"
             << "Doc Who";
