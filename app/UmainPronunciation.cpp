@@ -15,6 +15,7 @@
 
 #include <Dialogs.h>
 
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QPointer>
 #include <QSlider>
@@ -44,7 +45,7 @@ void TFmain::applyPronunciationRules()
     QPointer<TFmain> window(this);
     auto report = [window](int, const QString &message) {
         QMetaObject::invokeMethod(
-            qApp,
+            QCoreApplication::instance(),
             [window, message] {
                 if (window)
                     window->m_dialogs.message(message, QStringLiteral("Vocarn"), window);

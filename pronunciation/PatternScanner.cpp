@@ -6,7 +6,8 @@
 #include <deque>
 #include <vector>
 
-char16_t PatternScanner::fold(char16_t c)
+namespace {
+const char16_t *foldTable()
 {
     static const std::vector<char16_t> table = [] {
         std::vector<char16_t> t(65536);
@@ -14,11 +15,23 @@ char16_t PatternScanner::fold(char16_t c)
             t[i] = char16_t(QChar::toCaseFolded(char16_t(i)));
         return t;
     }();
-    return table[c];
+    return table.data();
+}
+} // namespace
+
+char16_t PatternScanner::fold(char16_t c)
+{
+    return foldTable()[c];
 }
 
 int PatternScanner::child(const State &s, char16_t c) const
 {
+    if (s.next.size() <= 8) {
+        for (const auto &[k, to] : s.next)
+            if (k == c)
+                return to;
+        return -1;
+    }
     auto it = std::lower_bound(s.next.begin(), s.next.end(), c,
                                [](const std::pair<char16_t, int> &e, char16_t v) { return e.first < v; });
     return (it != s.next.end() && it->first == c) ? it->second : -1;
@@ -109,9 +122,10 @@ void PatternScanner::scan(QStringView text, std::vector<uint64_t> &found) const
 {
     if (m_states.size() == 1)
         return;
+    const char16_t *folded = foldTable();
     int state = 0;
     for (QChar qc : text) {
-        state = step(state, fold(qc.unicode()));
+        state = step(state, folded[qc.unicode()]);
         const int o = m_states[size_t(state)].outputs;
         if (o >= 0)
             for (int rule : m_outputs[size_t(o)])
