@@ -57,8 +57,9 @@ PronunciationDialog::PronunciationDialog(const PronunciationRuleList &rules, con
     lblSpokenAs->setTextInteractionFlags(Qt::TextSelectableByMouse);
     BtnOK = named(new QPushButton(QStringLiteral("OK"), this), "BtnOK");
     BtnCancel = named(new QPushButton(QStringLiteral("Cancel"), this), "BtnCancel");
-    BtnOK->setAutoDefault(false);
-    BtnSayIt->setAutoDefault(false);
+    // Enter in the test field says the sample; no button takes it.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
 
     for (const PronunciationRule &r : rules)
         insertRule(LBRules->count(), r);
