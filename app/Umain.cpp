@@ -11,6 +11,7 @@
 #include <InstallTTS.h>
 #include <KeyHookLink.h>
 #include <KeyNames.h>
+#include <PronunciationFile.h>
 #include <Reader.h>
 #include <SpVoice.h>
 #include <VoiceControls.h>

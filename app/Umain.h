@@ -45,6 +45,7 @@ struct WebDocument;
 class FindReplace;
 class Formatting;
 class Platform;
+class PronunciationStore;
 class Printing;
 class TFAbout;
 class TokenRegistry;
@@ -128,7 +129,7 @@ public:
     QAction *NAloud = nullptr, *NPause = nullptr, *NStop = nullptr, *NSpeakKeyAll = nullptr,
             *NspeakLetterDigit = nullptr, *NspeakLetter = nullptr, *NSpeakdigit = nullptr,
             *NspeakClipBrd = nullptr, *NshowKeyWord = nullptr, *NshowclipBrdText = nullptr,
-            *NDefaultRate = nullptr, *NDefaultvolume = nullptr;
+            *NDefaultRate = nullptr, *NDefaultvolume = nullptr, *NPronunciation = nullptr;
     QAction *NToolbar = nullptr, *NAddressBar = nullptr, *NProgressbar = nullptr, *NPropertybar = nullptr;
     QAction *NHelp = nullptr, *NHomePage = nullptr, *NAbout = nullptr;
     QList<QAction *> mainLanguageItems;   // NEnglish ... NGreek
@@ -159,8 +160,9 @@ public:
                 *PrinterSetupDialog1 = nullptr;
 
     // Cuts the current speech short and queues the text (key and clipboard
-    // echo). False when the speech could not be cut short.
-    bool SpeakNow(const QString &text);
+    // echo) with these Speak flags. False when the speech could not be cut
+    // short.
+    bool SpeakNow(const QString &text, int flags = 1);
 
     // ---- Handlers ----
 public slots:
@@ -211,6 +213,7 @@ public slots:
     void TBRateChange();
     void TBVolumeChange();
     void TntLabel1Click();
+    void NPronunciationClick();
     void BtnGoClick();
     void CUrlSelect();
     void NEnglishClick();
@@ -269,6 +272,8 @@ private:
     void createSpeech();
     void createDocuments();
     void createEcho();
+    void createPronunciation();
+    void applyPronunciationRules();
     void startKeyHook();
     void stopKeyHook();
     void applyEchoOptions();
@@ -320,6 +325,7 @@ private:
     KeyMessageFilter *m_keyFilter = nullptr;
     KeyEcho *m_keyEcho = nullptr;
     ClipboardWatcher *m_clipWatcher = nullptr;
+    std::unique_ptr<PronunciationStore> m_pronunciation;
     StoredSettings m_stored;                   // held for the start-up sequence
     quint32 m_fontColorValue = 0xFF000008;     // the editor font's colour (window text)
     quint32 m_backColorValue = 0xFF000005;     // the editor's background (window colour)

@@ -11,6 +11,8 @@
 #include <KeyNames.h>
 #include <XkbCharacterKeys.h>
 
+#include <SpeechTypes.h>
+
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -39,7 +41,9 @@ void TFmain::createEcho()
     c.NNshowkeyword = NNshowkeyword;
     c.NNShowclipBrdText = NNShowclipBrdText;
     const SpeakNowFn speakNow = [this](const QString &text) { return SpeakNow(text); };
-    m_keyEcho = new KeyEcho(c, RichEdit1, speakNow, this);
+    // Key names are said as written, without the pronunciation rules.
+    const SpeakNowFn speakKey = [this](const QString &text) { return SpeakNow(text, 1 | SpeakFlags::AsWritten); };
+    m_keyEcho = new KeyEcho(c, RichEdit1, speakKey, this);
 
     m_characterKeys = XkbCharacterKeys::forApplication();
     m_keyNames = std::make_unique<KeyNameLookup>(m_characterKeys.get());

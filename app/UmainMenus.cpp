@@ -142,6 +142,8 @@ void TFmain::createMainMenu()
     NSpeakI->addSeparator();
     NDefaultRate = addItem(NSpeakI, "NDefaultRate", QStringLiteral("Default Rate"), &TFmain::NDefaultRateClick);
     NDefaultvolume = addItem(NSpeakI, "NDefaultvolume", QStringLiteral("Default Volume"), &TFmain::NDefaultvolumeClick);
+    NSpeakI->addSeparator();
+    NPronunciation = addItem(NSpeakI, "NPronunciation", QStringLiteral("Pronunciation..."), &TFmain::NPronunciationClick);
     bar->addMenu(NSpeakI);
 
     NViewMenu = namedMenu(this, "NViewMenu", QStringLiteral("View(&V)"));

@@ -54,14 +54,14 @@ void TFmain::BtnAloudClick()
 void TFmain::BtnPauseClick() { m_reader->pause(); }
 void TFmain::BtnStopClick() { m_reader->stop(); }
 
-bool TFmain::SpeakNow(const QString &text)
+bool TFmain::SpeakNow(const QString &text, int flags)
 {
     try {
         SpVoice1->Skip(QStringLiteral("Sentence"), 2147483647);
     } catch (...) {
         return false;
     }
-    SpVoice1->Speak(text, 1);
+    SpVoice1->Speak(text, flags);
     return true;
 }
 

@@ -33,6 +33,7 @@ void TFmain::createSubsystems()
     createSpeech();
     createDocuments();
     createEcho();
+    createPronunciation();
     createDialogTexts();
 }
 

@@ -16,7 +16,8 @@ QString Reader::textToRead(const QString &selectedText, const QString &wholeText
     return selectedText.isEmpty() ? wholeText : selectedText;
 }
 
-void Reader::speak(const QString &text, const QString &voiceToken, int rate, int volume, int eventInterests)
+void Reader::speak(const QString &text, const QString &voiceToken, int rate, int volume, int eventInterests,
+                   int extraFlags)
 {
     try {
         m_paused = false;
@@ -27,7 +28,7 @@ void Reader::speak(const QString &text, const QString &voiceToken, int rate, int
         m_voice.setRate(rate);
         m_voice.setVolume(volume);
         m_voice.setEventInterests(eventInterests);
-        m_voice.Speak(text, SpeakFlags::Async);
+        m_voice.Speak(text, SpeakFlags::Async | extraFlags);
     } catch (const std::exception &) {
         // Reading shows no message.
     }

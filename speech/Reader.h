@@ -19,7 +19,9 @@ public:
     // volume and event interests the controls show. An empty token (no
     // voice chosen) says nothing. Errors are dropped; the steps after a
     // failing one are skipped.
-    void speak(const QString &text, const QString &voiceToken, int rate, int volume, int eventInterests);
+    // extraFlags go to Speak beside Async (SpeakFlags::AsWritten).
+    void speak(const QString &text, const QString &voiceToken, int rate, int volume, int eventInterests,
+               int extraFlags = 0);
 
     // Pause: resumes when paused, pauses otherwise, whether or not anything
     // is being spoken. On an error the flag keeps its value.

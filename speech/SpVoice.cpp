@@ -165,7 +165,14 @@ int SpVoice::Speak(const QString &text, int flags)
         return stream; // no sound server: nothing is said
     const quint64 gen = m_control->generation.load();
     m_control->streamQueued(gen, stream);
-    m_worker->enqueue({gen, stream, text, *voice, std::move(output)});
+    SpeakJob job{gen, stream, text, *voice, std::move(output), {}, {}};
+    if (m_rewrite && !(flags & SpeakFlags::AsWritten)) {
+        job.rewrite = m_rewrite;
+        for (const VoiceInfo &v : m_voices)
+            if (v.token == m_voiceToken)
+                job.voiceName = v.displayName;
+    }
+    m_worker->enqueue(std::move(job));
     if (!(flags & SpeakFlags::Async))
         WaitUntilDone(-1);
     return stream;

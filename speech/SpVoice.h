@@ -54,6 +54,10 @@ public:
     // must outlive that speech); nullptr goes back to the default device.
     void setAudioOutputStream(AudioSink *sink);
     AudioSink *audioOutputStream();
+    // Later Speak calls pass each sentence through this before synthesis,
+    // unless their flags hold SpeakFlags::AsWritten; empty: no rewrite. It
+    // stays when the object is released.
+    void setSentenceRewrite(SentenceRewrite rewrite) { m_rewrite = std::move(rewrite); }
     // The device again (AudioOutput set to no token).
     void setDefaultAudioOutput() { setAudioOutputStream(nullptr); }
     // Kept for the callers that set it; the output format is always the
@@ -96,4 +100,5 @@ private:
     int m_lastStream = 0;
     bool m_paused = false;
     bool m_allowFormatChanges = true;
+    SentenceRewrite m_rewrite;
 };

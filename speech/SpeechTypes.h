@@ -1,6 +1,9 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringView>
+
+#include <functional>
 
 #include <cstdint>
 
@@ -35,6 +38,9 @@ constexpr int Default = StartStream | EndStream;
 namespace SpeakFlags {
 constexpr int Async = 1;
 constexpr int PurgeBeforeSpeak = 2;
+// Our own, far above the automation's bits: the text is said as written,
+// without the sentence rewrite (pronunciation rules). Key names use it.
+constexpr int AsWritten = 1 << 30;
 } // namespace SpeakFlags
 
 // The audio every synthesizer is brought to: signed 16-bit native-endian
@@ -56,3 +62,8 @@ constexpr int MinVolume = 0;
 constexpr int MaxVolume = 100;
 constexpr int DefaultVolume = 100;
 } // namespace SpeechLimits
+
+// Changes one sentence before it is synthesized (the pronunciation rules),
+// given the name the voice list shows for the voice that says it. Runs on
+// the synthesis thread, so it must be safe to call from there.
+using SentenceRewrite = std::function<QString(QStringView sentence, const QString &voiceName)>;

@@ -282,7 +282,15 @@ void SynthWorker::process(const SpeakJob &job)
         }
         const double native = SynthEngines::nativeFactor(job.voice, speedFactor(m_control.rate.load()));
         Pipeline pipeline(m_control, job, piece, position, native);
-        const QByteArray utf8 = QStringView(job.text).mid(start, length).toUtf8();
+        QStringView sentence = QStringView(job.text).mid(start, length);
+        QString rewritten;
+        if (job.rewrite) {
+            rewritten = job.rewrite(sentence, job.voiceName);
+            sentence = rewritten;
+            if (sentence.trimmed().isEmpty())
+                continue;   // the rules took the whole sentence away
+        }
+        const QByteArray utf8 = sentence.toUtf8();
         {
             std::lock_guard lock(engines.lock());
             engines.synthesize(job.voice, utf8, native, pipeline);

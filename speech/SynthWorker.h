@@ -22,6 +22,9 @@ struct SpeakJob {
     QString text;
     EngineVoice voice;
     std::shared_ptr<BlockOutput> output;
+    // Applied to each sentence ahead of its synthesis; empty: none.
+    SentenceRewrite rewrite;
+    QString voiceName;
 };
 
 class SynthWorker {

@@ -191,7 +191,7 @@ void WindowTest::mainMenuItems()
                           "NspeakLetter|Speak keys(Only letters)|", "NSpeakdigit|Speak keys(Only numbers)|",
                           "NspeakClipBrd|Speak Clipboard Text|", "-", "NshowKeyWord|Show Keystroke|",
                           "NshowclipBrdText|Show Clipboard Text|", "-", "NDefaultRate|Default Rate|",
-                          "NDefaultvolume|Default Volume|"}));
+                          "NDefaultvolume|Default Volume|", "-", "NPronunciation|Pronunciation...|"}));
     QCOMPARE(itemsOf(f.window->NViewMenu),
              (QStringList{"NToolbar|Toolbar(&T)|", "NAddressBar|Address Bar(&A)|", "NProgressbar|Progress Bar(&P)|",
                           "NPropertybar|Propery Bar(&O)|"}));
