@@ -160,6 +160,7 @@ bool SynthEngines::initEspeakLocked()
         } else {
             QList<CachedEspeakVoice> listed;
             const espeak_VOICE **list = espeak_ListVoices(nullptr);
+            m_espeakFilesRead = true;
             for (int i = 0; list && list[i]; ++i) {
                 const espeak_VOICE *v = list[i];
                 if (!v->name || !v->identifier || !v->languages || qstrncmp(v->identifier, "mb/", 3) == 0)
@@ -187,6 +188,15 @@ bool SynthEngines::espeakAvailable()
 {
     std::lock_guard guard(m_mutex);
     return initEspeakLocked();
+}
+
+void SynthEngines::loadEspeakVoiceFiles()
+{
+    std::lock_guard guard(m_mutex);
+    if (initEspeakLocked() && !m_espeakFilesRead) {
+        espeak_ListVoices(nullptr);
+        m_espeakFilesRead = true;
+    }
 }
 
 VoiceList SynthEngines::voices(const QString &localeName)
@@ -218,6 +228,7 @@ VoiceList SynthEngines::voices(const QString &localeName)
             espeak_VOICE byLanguage{};
             byLanguage.languages = lang.constData();
             const espeak_VOICE **ranking = espeak_ListVoices(&byLanguage);
+            m_espeakFilesRead = true;
             for (int i = 0; ranking && ranking[i] && !best; ++i) {
                 for (const auto &e : g_espeak)
                     if (e.identifier == ranking[i]->identifier) {

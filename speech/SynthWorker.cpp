@@ -283,6 +283,8 @@ std::optional<std::pair<int, int>> SynthWorker::current()
 
 void SynthWorker::run()
 {
+    // Done here rather than at start-up, and before the first job.
+    SynthEngines::instance().loadEspeakVoiceFiles();
     for (;;) {
         SpeakJob job;
         {
