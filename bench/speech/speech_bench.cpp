@@ -112,8 +112,11 @@ std::vector<double> speakToSound(SpVoice &voice, Monitor &mon, bool fresh, const
 // The anchor of first sound: the engine's own samples, at its own rate,
 // written from the synthesizing thread straight into a PulseAudio stream
 // (one per rate, kept open): no worker thread, no resampling, no blocks.
+// Like the program it skips the engines' opening silence (keeping 5 ms), so
+// that both start with the same sound.
 class DirectPlayer : public EngineSamples {
 public:
+    void startText() { m_leading = true; }
     ~DirectPlayer() override
     {
         for (auto &[rate, pa] : m_streams)
@@ -121,6 +124,17 @@ public:
     }
     bool take(const qint16 *samples, int count, int sampleRate) override
     {
+        if (m_leading) {
+            int onset = 0;
+            while (onset < count && std::abs(int(samples[onset])) < 160)
+                ++onset;
+            if (onset == count)
+                return true;
+            m_leading = false;
+            const int keep = std::min(onset, sampleRate / 200);
+            samples += onset - keep;
+            count -= onset - keep;
+        }
         pa_simple *&pa = m_streams[sampleRate];
         if (!pa) {
             pa_sample_spec format{PA_SAMPLE_S16NE, uint32_t(sampleRate), 1};
@@ -140,6 +154,7 @@ public:
 
 private:
     std::map<int, pa_simple *> m_streams;
+    bool m_leading = true;
 };
 
 // Speak -> first sound through the voice object and through the anchor, in
@@ -172,6 +187,7 @@ void firstSoundAgainstAnchor(SpVoice &voice, Monitor &mon, const std::vector<std
             t0 = Clock::now();
             {
                 std::lock_guard lock(engines.lock());
+                direct.startText();
                 engines.synthesize(*engineVoice, text.toUtf8(), 1.0, direct);
             }
             pump(700);
