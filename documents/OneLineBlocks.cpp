@@ -55,11 +55,11 @@ OneLineBlocks::OneLineBlocks(const QTextEdit *editor)
     // gets narrower lines: no answers there.
     if (editor->lineWrapMode() != QTextEdit::WidgetWidth && editor->lineWrapMode() != QTextEdit::FixedPixelWidth)
         return;
-    if (!document->rootFrame()->childFrames().isEmpty() || document->textWidth() <= 0)
+    if (!document->rootFrame()->childFrames().isEmpty())
         return;
+    m_document = document;
     const QTextFrameFormat frame = document->rootFrame()->frameFormat();
-    m_lineWidth = document->textWidth() - frame.leftMargin() - frame.rightMargin()
-        - 2 * (frame.border() + frame.padding());
+    m_frameWidth = frame.leftMargin() + frame.rightMargin() + 2 * (frame.border() + frame.padding());
     m_indentWidth = document->indentWidth();
 }
 
@@ -82,10 +82,13 @@ OneLineBlocks::FontWidths *OneLineBlocks::widthsFor(const QTextFragment &fragmen
 
 bool OneLineBlocks::fitsOnOneLine(const QTextBlock &block)
 {
-    if (m_lineWidth <= 0 || block.textList())
+    // The width is read each time: laying out a paragraph can bring up the
+    // editor's scroll bar, and the lines after it get the narrower width.
+    if (!m_document || m_document->textWidth() <= 0 || block.textList())
         return false;
+    const qreal lineWidth = m_document->textWidth() - m_frameWidth;
     const QTextBlockFormat format = block.blockFormat();
-    const qreal room = m_lineWidth - format.leftMargin() - format.rightMargin() - format.indent() * m_indentWidth
+    const qreal room = lineWidth - format.leftMargin() - format.rightMargin() - format.indent() * m_indentWidth
         - std::max<qreal>(format.textIndent(), 0);
     if (room <= SlackPixels)
         return false;

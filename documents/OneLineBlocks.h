@@ -6,6 +6,7 @@
 #include <vector>
 
 class QTextBlock;
+class QTextDocument;
 class QTextFragment;
 class QTextEdit;
 
@@ -29,7 +30,8 @@ private:
     struct FontWidths;
     FontWidths *widthsFor(const QTextFragment &fragment);
 
-    qreal m_lineWidth = -1; // the width of the document's lines; < 0: no answer
+    const QTextDocument *m_document = nullptr; // null: no answers
+    qreal m_frameWidth = 0; // the root frame's margins, borders and padding
     qreal m_indentWidth = 0;
     QHash<int, std::shared_ptr<FontWidths>> m_fonts; // by character format
 };
