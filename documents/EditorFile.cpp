@@ -1,6 +1,7 @@
 #include "EditorFile.h"
 
 #include "FileAccess.h"
+#include "OneLineBlocks.h"
 #include "RtfReader.h"
 #include "RtfTokenizer.h"
 #include "RtfWriter.h"
@@ -177,10 +178,11 @@ QStringList displayedLines(const QTextEdit *editor)
     QTextDocument *document = editor->document();
     const bool wrapped = editor->lineWrapMode() != QTextEdit::NoWrap;
     QAbstractTextDocumentLayout *layout = document->documentLayout();
+    OneLineBlocks oneLine(editor);
     QStringList lines;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
-        if (wrapped) {
+        if (wrapped && !oneLine.fitsOnOneLine(block)) {
             // Asking for the block's rectangle lays it out at the editor's width.
             layout->blockBoundingRect(block);
             const QTextLayout *blockLayout = block.layout();

@@ -1,5 +1,8 @@
 #include "SynthEngines.h"
 
+#include "EspeakVoiceCache.h"
+
+#include <QFile>
 #include <QHash>
 #include <QLocale>
 
@@ -8,14 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
-extern "C" {
-cst_voice *register_cmu_us_kal16(const char *voxdir);
-cst_voice *register_cmu_us_slt(const char *voxdir);
-cst_voice *register_cmu_us_awb(const char *voxdir);
-cst_voice *register_cmu_us_rms(const char *voxdir);
-}
+#include <dlfcn.h>
 
 namespace {
 
@@ -30,18 +29,39 @@ struct EspeakEntry {
     QString tokenKey;   // language, or the identifier where the language repeats
 };
 
+// Each Flite voice is a library of several megabytes (with the lexicon it
+// needs): loaded when the voice first speaks, not at start-up.
 struct FliteEntry {
     const char *name;
     const char *displayName;
-    cst_voice *(*registerVoice)(const char *);
+    const char *library;
+    const char *registerFunction;
 };
 
 const FliteEntry fliteVoices[] = {
-    {"kal16", "English (America), Flite kal16, male", register_cmu_us_kal16},
-    {"slt", "English (America), Flite slt, female", register_cmu_us_slt},
-    {"awb", "English (Scotland), Flite awb, male", register_cmu_us_awb},
-    {"rms", "English (America), Flite rms, male", register_cmu_us_rms},
+    {"kal16", "English (America), Flite kal16, male", "libflite_cmu_us_kal16.so.1", "register_cmu_us_kal16"},
+    {"slt", "English (America), Flite slt, female", "libflite_cmu_us_slt.so.1", "register_cmu_us_slt"},
+    {"awb", "English (Scotland), Flite awb, male", "libflite_cmu_us_awb.so.1", "register_cmu_us_awb"},
+    {"rms", "English (America), Flite rms, male", "libflite_cmu_us_rms.so.1", "register_cmu_us_rms"},
 };
+
+// The voice of a loaded library, or null when it cannot be loaded (the
+// voice then stays silent, like a failed synthesis).
+cst_voice *loadFliteVoice(const FliteEntry &entry)
+{
+    void *library = dlopen(entry.library, RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return nullptr;
+    using Register = cst_voice *(*)(const char *);
+    auto registerVoice = reinterpret_cast<Register>(dlsym(library, entry.registerFunction));
+    if (!registerVoice) {
+        dlclose(library);
+        return nullptr;
+    }
+    // The library stays loaded for the life of the program: the voice is
+    // kept and used again.
+    return registerVoice(nullptr);
+}
 
 // Languages that also get a female variant, beside the user's own.
 const char *const femaleLanguages[] = {"en-gb", "en-us", "fr-fr", "de", "es", "it", "pt-br", "ru", "cmn"};
@@ -55,6 +75,8 @@ std::mutex g_tableMutex;
 std::vector<EspeakEntry> g_espeak;
 bool g_espeakListed = false;
 QHash<QString, VoiceList> g_catalogs;
+// The voice list and rankings of earlier runs (under g_tableMutex).
+std::unique_ptr<EspeakVoiceCache> g_voiceCache;
 
 // The receiver of the synthesis running now (one at a time, under the lock).
 EngineSamples *g_receiver = nullptr;
@@ -127,19 +149,35 @@ bool SynthEngines::initEspeakLocked()
     std::lock_guard table(g_tableMutex);
     if (m_espeakState == 1 && !g_espeakListed) {
         g_espeakListed = true;
-        QHash<QString, int> seen;
-        const espeak_VOICE **list = espeak_ListVoices(nullptr);
-        for (int i = 0; list && list[i]; ++i) {
-            const espeak_VOICE *v = list[i];
-            if (!v->name || !v->identifier || !v->languages || qstrncmp(v->identifier, "mb/", 3) == 0)
-                continue;
-            EspeakEntry e;
-            e.name = QString::fromUtf8(v->name).replace(u'_', u' ');
-            e.language = QString::fromLatin1(v->languages + 1).toLower();
-            e.identifier = v->identifier;
-            ++seen[e.language];
-            g_espeak.push_back(std::move(e));
+        const char *dataFolder = nullptr;
+        const char *version = espeak_Info(&dataFolder);
+        g_voiceCache = std::make_unique<EspeakVoiceCache>(
+            EspeakVoiceCache::defaultFile(),
+            EspeakVoiceCache::engineStamp(QByteArray(version), QFile::decodeName(dataFolder ? dataFolder : "")));
+        if (g_voiceCache->load()) {
+            for (const auto &v : g_voiceCache->voices())
+                g_espeak.push_back({v.name, v.language, v.identifier, QString()});
+        } else {
+            QList<CachedEspeakVoice> listed;
+            const espeak_VOICE **list = espeak_ListVoices(nullptr);
+            m_espeakFilesRead = true;
+            for (int i = 0; list && list[i]; ++i) {
+                const espeak_VOICE *v = list[i];
+                if (!v->name || !v->identifier || !v->languages || qstrncmp(v->identifier, "mb/", 3) == 0)
+                    continue;
+                EspeakEntry e;
+                e.name = QString::fromUtf8(v->name).replace(u'_', u' ');
+                e.language = QString::fromLatin1(v->languages + 1).toLower();
+                e.identifier = v->identifier;
+                listed.append({e.name, e.language, e.identifier});
+                g_espeak.push_back(std::move(e));
+            }
+            g_voiceCache->setVoices(std::move(listed));
+            g_voiceCache->save();
         }
+        QHash<QString, int> seen;
+        for (const auto &e : g_espeak)
+            ++seen[e.language];
         for (auto &e : g_espeak)
             e.tokenKey = seen.value(e.language) == 1 ? e.language : QString::fromLatin1(e.identifier);
     }
@@ -150,6 +188,15 @@ bool SynthEngines::espeakAvailable()
 {
     std::lock_guard guard(m_mutex);
     return initEspeakLocked();
+}
+
+void SynthEngines::loadEspeakVoiceFiles()
+{
+    std::lock_guard guard(m_mutex);
+    if (initEspeakLocked() && !m_espeakFilesRead) {
+        espeak_ListVoices(nullptr);
+        m_espeakFilesRead = true;
+    }
 }
 
 VoiceList SynthEngines::voices(const QString &localeName)
@@ -166,15 +213,25 @@ VoiceList SynthEngines::voices(const QString &localeName)
     std::lock_guard table(g_tableMutex);
     VoiceList result;
     if (haveEspeak && !g_espeak.empty()) {
-        // The engine ranks its voices for a language; take its first.
+        // The engine ranks its voices for a language; take its first. The
+        // choice is kept with the list, since ranking opens every voice file.
         const EspeakEntry *best = nullptr;
+        if (const QByteArray known = g_voiceCache->bestFor(wanted); !known.isEmpty()) {
+            for (const auto &e : g_espeak)
+                if (e.identifier == known) {
+                    best = &e;
+                    break;
+                }
+        }
+        const bool ranked = best != nullptr;
         for (QByteArray lang = wanted; !best && !lang.isEmpty();) {
             espeak_VOICE byLanguage{};
             byLanguage.languages = lang.constData();
-            const espeak_VOICE **ranked = espeak_ListVoices(&byLanguage);
-            for (int i = 0; ranked && ranked[i] && !best; ++i) {
+            const espeak_VOICE **ranking = espeak_ListVoices(&byLanguage);
+            m_espeakFilesRead = true;
+            for (int i = 0; ranking && ranking[i] && !best; ++i) {
                 for (const auto &e : g_espeak)
-                    if (e.identifier == ranked[i]->identifier) {
+                    if (e.identifier == ranking[i]->identifier) {
                         best = &e;
                         break;
                     }
@@ -186,6 +243,10 @@ VoiceList SynthEngines::voices(const QString &localeName)
             best = findEspeak(QStringLiteral("en-gb"));
         if (!best)
             best = &g_espeak.front();
+        if (!ranked) {
+            g_voiceCache->setBest(wanted, best->identifier);
+            g_voiceCache->save();
+        }
 
         auto hasFemale = [&](const EspeakEntry &e) {
             if (&e == best)
@@ -279,12 +340,12 @@ void *SynthEngines::fliteVoice(const QByteArray &name)
         flite_init();
         m_fliteInit = true;
     }
-    if (auto *v = loaded.value(name))
-        return v;
+    if (auto it = loaded.constFind(name); it != loaded.cend())
+        return *it;
     for (const auto &f : fliteVoices) {
         if (name == f.name) {
-            cst_voice *v = f.registerVoice(nullptr);
-            loaded.insert(name, v);
+            cst_voice *v = loadFliteVoice(f);
+            loaded.insert(name, v); // a library that failed is not tried again
             return v;
         }
     }

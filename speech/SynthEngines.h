@@ -50,6 +50,12 @@ public:
     // Whether libespeak-ng could be initialised.
     bool espeakAvailable();
 
+    // Has libespeak-ng read its voice files, which it needs to select a voice
+    // by name and reads at the first selection otherwise. When the voice list
+    // came from the cache, start-up has not done it: the synthesis thread
+    // does it before its first job. Takes the lock.
+    void loadEspeakVoiceFiles();
+
 private:
     SynthEngines() = default;
     bool initEspeakLocked();
@@ -58,6 +64,7 @@ private:
 
     std::mutex m_mutex;
     int m_espeakState = 0; // 0 untried, 1 ready, -1 failed
+    bool m_espeakFilesRead = false; // the engine's own voice list is loaded
     int m_espeakRate = SpeechAudio::SampleRate;
     QByteArray m_espeakVoice;
     bool m_fliteInit = false;

@@ -18,14 +18,62 @@ double speedFactor(int rate)
     return std::pow(3.0, std::clamp(rate, SpeechLimits::MinRate, SpeechLimits::MaxRate) / 10.0);
 }
 
+} // namespace
+
+// The synthesis thread's resampler from an engine's rate to the common rate.
+// Designing its filter costs more than resampling a sentence, so it is made
+// once per engine rate and cleared after each sentence (a cleared resampler
+// gives the same samples as a new one).
+class SentenceResampler {
+public:
+    ~SentenceResampler()
+    {
+        if (m_soxr)
+            soxr_delete(m_soxr);
+    }
+    // Ready for a new sentence at `rate`; null when it cannot be made.
+    soxr_t forRate(int rate)
+    {
+        if (m_soxr && m_rate == rate)
+            return m_soxr;
+        if (m_soxr)
+            soxr_delete(m_soxr);
+        m_rate = rate;
+        soxr_error_t err = nullptr;
+        soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+        // No dither: the same text must give the same samples.
+        io.flags |= SOXR_NO_DITHER;
+        const soxr_quality_spec_t q = soxr_quality_spec(SOXR_MQ, 0);
+        m_soxr = soxr_create(rate, SpeechAudio::SampleRate, 1, &err, &io, &q, nullptr);
+        if (err && m_soxr) {
+            soxr_delete(m_soxr);
+            m_soxr = nullptr;
+        }
+        return m_soxr;
+    }
+    // The sentence is over (drained or cut short).
+    void clear()
+    {
+        if (m_soxr)
+            soxr_clear(m_soxr);
+    }
+
+private:
+    soxr_t m_soxr = nullptr;
+    int m_rate = 0;
+};
+
+namespace {
+
 // Carries one sentence from an engine to the output: time stretching for
 // what the engine cannot reach (and for rate changes within the sentence),
 // resampling to the common rate, cutting into blocks.
 class Pipeline : public EngineSamples {
 public:
-    Pipeline(SpeechControl &control, const SpeakJob &job, int piece, qint64 &position, double nativeFactor)
+    Pipeline(SpeechControl &control, const SpeakJob &job, int piece, qint64 &position, double nativeFactor,
+             SentenceResampler &resampler)
         : m_control(control), m_job(job), m_piece(piece), m_position(position), m_native(nativeFactor),
-          m_trimLeading(position == 0)
+          m_trimLeading(position == 0), m_resampler(resampler)
     {
         m_block.generation = job.generation;
         m_block.stream = job.stream;
@@ -36,7 +84,7 @@ public:
         if (m_sonic)
             sonicDestroyStream(m_sonic);
         if (m_soxr)
-            soxr_delete(m_soxr);
+            m_resampler.clear();
     }
 
     bool cancelled = false;
@@ -129,13 +177,8 @@ private:
         if (sampleRate == SpeechAudio::SampleRate)
             return frame(samples, count);
         if (!m_soxr) {
-            soxr_error_t err = nullptr;
-            soxr_io_spec_t io = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
-            // No dither: the same text must give the same samples.
-            io.flags |= SOXR_NO_DITHER;
-            const soxr_quality_spec_t q = soxr_quality_spec(SOXR_MQ, 0);
-            m_soxr = soxr_create(sampleRate, SpeechAudio::SampleRate, 1, &err, &io, &q, nullptr);
-            if (err || !m_soxr) {
+            m_soxr = m_resampler.forRate(sampleRate);
+            if (!m_soxr) {
                 failed = true;
                 return false;
             }
@@ -187,13 +230,15 @@ private:
     bool m_trimLeading;
     sonicStream m_sonic = nullptr;
     int m_sonicRate = 0;
-    soxr_t m_soxr = nullptr;
+    SentenceResampler &m_resampler;
+    soxr_t m_soxr = nullptr; // m_resampler's, once this sentence needs it
     AudioBlock m_block;
 };
 
 } // namespace
 
-SynthWorker::SynthWorker(SpeechControl &control) : m_control(control)
+SynthWorker::SynthWorker(SpeechControl &control)
+    : m_control(control), m_resampler(std::make_unique<SentenceResampler>())
 {
     m_thread = std::thread([this] { run(); });
 }
@@ -238,6 +283,8 @@ std::optional<std::pair<int, int>> SynthWorker::current()
 
 void SynthWorker::run()
 {
+    // Done here rather than at start-up, and before the first job.
+    SynthEngines::instance().loadEspeakVoiceFiles();
     for (;;) {
         SpeakJob job;
         {
@@ -281,7 +328,7 @@ void SynthWorker::process(const SpeakJob &job)
             m_curPiece = piece;
         }
         const double native = SynthEngines::nativeFactor(job.voice, speedFactor(m_control.rate.load()));
-        Pipeline pipeline(m_control, job, piece, position, native);
+        Pipeline pipeline(m_control, job, piece, position, native, *m_resampler);
         QStringView sentence = QStringView(job.text).mid(start, length);
         QString rewritten;
         if (job.rewrite) {

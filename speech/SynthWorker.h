@@ -16,6 +16,8 @@
 #include "SpeechControl.h"
 #include "SynthEngines.h"
 
+class SentenceResampler;
+
 struct SpeakJob {
     quint64 generation = 0;
     int stream = 0;
@@ -52,5 +54,6 @@ private:
     quint64 m_curGeneration = 0;
     int m_curStream = 0;
     int m_curPiece = -1;
+    std::unique_ptr<SentenceResampler> m_resampler; // used on the thread only
     std::thread m_thread;
 };

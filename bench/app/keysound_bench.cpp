@@ -1,10 +1,18 @@
 // Key press to first sound: presses a letter key through XTEST while the
 // program runs with key echo on, and times the first sample above a
-// threshold on the null sink's monitor. Prints the median of N presses.
+// threshold on the null sink's monitor. Prints the median, 95th percentile
+// and maximum of N presses, and the same for each hop on the way, seen from
+// outside the program through the X RECORD extension:
+//   press     XTEST request -> the X server reports the key (what Key.so sees)
+//   hook      the key -> the key message delivered to the program's window
+//             (Key.so's capture thread and its send; first and last message)
+//   program   the last key message -> first sound at the sink (Qt's event
+//             threads, key echo, the voice, the synthesis thread, PulseAudio)
 //
 //   bench_keysound <presses>     (DISPLAY and PULSE_SERVER of the desktop)
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/record.h>
 #include <X11/keysym.h>
 #include <SinkMonitor.h>
 
@@ -13,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -21,6 +30,114 @@
 using Clock = sinkbench::Clock;
 
 using sinkbench::Monitor;
+
+namespace {
+
+constexpr long KeyMessage = 0x1400;
+
+// Times, from the X server's RECORD stream, when it reported a key press and
+// when it delivered key messages to any window.
+class HopRecorder {
+public:
+    bool start()
+    {
+        m_control = XOpenDisplay(nullptr);
+        m_data = XOpenDisplay(nullptr);
+        if (!m_control || !m_data)
+            return false;
+        XRecordRange *range = XRecordAllocRange();
+        range->device_events.first = KeyPress;
+        range->device_events.last = KeyPress;
+        range->delivered_events.first = ClientMessage;
+        range->delivered_events.last = ClientMessage;
+        XRecordClientSpec clients = XRecordAllClients;
+        m_context = XRecordCreateContext(m_control, 0, &clients, 1, &range, 1);
+        XFree(range);
+        if (!m_context)
+            return false;
+        XSync(m_control, False);
+        m_thread = std::thread([this] { XRecordEnableContext(m_data, m_context, &HopRecorder::recorded, XPointer(this)); });
+        return true;
+    }
+    ~HopRecorder()
+    {
+        if (m_context) {
+            XRecordDisableContext(m_control, m_context);
+            XSync(m_control, False);
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_context)
+            XRecordFreeContext(m_control, m_context);
+        if (m_data)
+            XCloseDisplay(m_data);
+        if (m_control)
+            XCloseDisplay(m_control);
+    }
+    void clear()
+    {
+        std::lock_guard lock(m_mutex);
+        m_key.reset();
+        m_messages.clear();
+    }
+    std::optional<Clock::time_point> key()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_key;
+    }
+    std::vector<Clock::time_point> messages()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_messages;
+    }
+
+private:
+    static void recorded(XPointer self, XRecordInterceptData *data)
+    {
+        auto *r = reinterpret_cast<HopRecorder *>(self);
+        const auto now = Clock::now();
+        if (data->category == XRecordFromServer && data->data_len * 4 >= 32) {
+            const auto *bytes = reinterpret_cast<const unsigned char *>(data->data);
+            const int type = bytes[0] & 0x7F;
+            std::lock_guard lock(r->m_mutex);
+            if (type == KeyPress && !r->m_key) {
+                r->m_key = now;
+            } else if (type == ClientMessage) {
+                uint32_t first = 0;
+                std::memcpy(&first, bytes + 12, 4);
+                if (first == KeyMessage)
+                    r->m_messages.push_back(now);
+            }
+        }
+        XRecordFreeData(data);
+    }
+
+    Display *m_control = nullptr;
+    Display *m_data = nullptr;
+    XRecordContext m_context = 0;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::optional<Clock::time_point> m_key;
+    std::vector<Clock::time_point> m_messages;
+};
+
+double msBetween(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+void printSpread(const char *what, std::vector<double> v)
+{
+    if (v.empty()) {
+        std::printf("  %-44s (none)\n", what);
+        return;
+    }
+    std::sort(v.begin(), v.end());
+    std::printf("  %-44s median %6.1f ms  p95 %6.1f  max %6.1f  (n=%zu)\n", what, v[v.size() / 2],
+                v[std::min(v.size() - 1, v.size() * 95 / 100)], v.back(), v.size());
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -35,8 +152,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot record the null sink's monitor\n");
         return 1;
     }
+    HopRecorder hops;
+    const bool traced = hops.start();
+    if (!traced)
+        std::fprintf(stderr, "no X RECORD: hops are not traced\n");
     const KeyCode key = XKeysymToKeycode(dpy, XK_a);
-    std::vector<double> delays;
+    std::vector<double> delays, pressHop, firstMessageHop, lastMessageHop, programHop;
     int missed = 0;
     for (int i = 0; i < presses; ++i) {
         // Wait for 600 ms of quiet (at most 5 s) before the next press.
@@ -45,6 +166,7 @@ int main(int argc, char **argv)
                && Clock::now() < waitUntil)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         monitor.clear();
+        hops.clear();
         const auto t0 = Clock::now();
         XTestFakeKeyEvent(dpy, key, True, 0);
         XTestFakeKeyEvent(dpy, key, False, 0);
@@ -57,6 +179,15 @@ int main(int argc, char **argv)
             continue;
         }
         delays.push_back(std::chrono::duration<double, std::milli>(*heard - t0).count());
+        const auto keyAt = hops.key();
+        std::vector<Clock::time_point> messages = hops.messages();
+        std::erase_if(messages, [&](Clock::time_point m) { return m > *heard; });
+        if (keyAt && !messages.empty()) {
+            pressHop.push_back(msBetween(t0, *keyAt));
+            firstMessageHop.push_back(msBetween(*keyAt, messages.front()));
+            lastMessageHop.push_back(msBetween(*keyAt, messages.back()));
+            programHop.push_back(msBetween(messages.back(), *heard));
+        }
     }
     XCloseDisplay(dpy);
     if (delays.empty()) {
@@ -64,7 +195,16 @@ int main(int argc, char **argv)
         return 1;
     }
     std::sort(delays.begin(), delays.end());
-    std::printf("key press -> first sound: median %.1f ms, min %.1f, max %.1f (%zu heard, %d missed)\n",
-                delays[delays.size() / 2], delays.front(), delays.back(), delays.size(), missed);
+    std::printf("key press -> first sound: median %.1f ms, min %.1f, max %.1f, p95 %.1f (%zu heard, %d missed; "
+                "goal p95 <= 15 ms, max <= 40 ms)\n",
+                delays[delays.size() / 2], delays.front(), delays.back(),
+                delays[std::min(delays.size() - 1, delays.size() * 95 / 100)], delays.size(), missed);
+    if (traced) {
+        std::printf("hops (X RECORD timestamps; presses with a key message before the sound):\n");
+        printSpread("press: XTEST -> key reported by the server", pressHop);
+        printSpread("hook: key -> first key message delivered", firstMessageHop);
+        printSpread("hook: key -> last key message before sound", lastMessageHop);
+        printSpread("program: last key message -> first sound", programHop);
+    }
     return 0;
 }

@@ -15,8 +15,10 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -36,6 +38,12 @@ QByteArray makeRtf(qsizetype bytes)
     }
     out.append('}');
     return out;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 double msSince(const QElapsedTimer &t)
@@ -91,13 +99,32 @@ int main(int argc, char **argv)
 
     documents.editorFile().setPlainText(false);
     const double openText = best(empty, [&] { documents.OpenDocument(textFile); });
-    // Saving right after opening: with word wrap on, every paragraph not yet
-    // laid out is laid out for the save.
-    const double saveTextWrapped = best([&] { documents.editorFile().setPlainText(false); documents.OpenDocument(textFile); },
-                                        [&] { documents.saver().saveAs(dir.filePath(QStringLiteral("back.txt"))); });
-    editor.setLineWrapMode(QTextEdit::NoWrap);
-    const double saveTextNoWrap = best([] {}, [&] { documents.saver().saveAs(dir.filePath(QStringLiteral("back2.txt"))); });
+    // Saving right after opening: with word wrap on, a paragraph not yet laid
+    // out is laid out for the save only when it may reach the editor's edge.
+    // Wrap on and wrap off are taken in turns, 7 runs each, medians.
+    std::vector<double> wrappedRuns, unwrappedRuns;
+    const QString wrappedFile = dir.filePath(QStringLiteral("back.txt"));
+    const QString unwrappedFile = dir.filePath(QStringLiteral("back2.txt"));
+    for (int i = 0; i < 7; ++i) {
+        editor.setLineWrapMode(QTextEdit::WidgetWidth);
+        documents.editorFile().setPlainText(false);
+        documents.OpenDocument(textFile);
+        app.processEvents();
+        t.start();
+        documents.saver().saveAs(wrappedFile);
+        wrappedRuns.push_back(msSince(t));
+        editor.setLineWrapMode(QTextEdit::NoWrap);
+        app.processEvents();
+        t.start();
+        documents.saver().saveAs(unwrappedFile);
+        unwrappedRuns.push_back(msSince(t));
+    }
     editor.setLineWrapMode(QTextEdit::WidgetWidth);
+    const double saveTextWrapped = median(wrappedRuns);
+    const double saveTextNoWrap = median(unwrappedRuns);
+    QFile wrappedBytes(wrappedFile), unwrappedBytes(unwrappedFile);
+    const bool sameBytes = wrappedBytes.open(QIODevice::ReadOnly) && unwrappedBytes.open(QIODevice::ReadOnly)
+        && wrappedBytes.readAll() == unwrappedBytes.readAll();
 
     const double openRtf = best([&] { editor.clear(); documents.editorFile().setPlainText(false); },
                                 [&] { documents.OpenDocument(rtfFile); });
@@ -115,8 +142,11 @@ int main(int argc, char **argv)
     std::printf("  baseline setPlainText, 5 MB text : %8.1f ms\n", baseline);
     std::printf("  open 5 MB text file              : %8.1f ms  (%.2fx baseline, goal <= 1000 ms)\n", openText,
                 openText / baseline);
-    std::printf("  save it as UTF-16, word wrap on  : %8.1f ms\n", saveTextWrapped);
-    std::printf("  save it as UTF-16, word wrap off : %8.1f ms\n", saveTextNoWrap);
+    std::printf("  save it as UTF-16, word wrap on  : %8.1f ms  (median of 7, in turns with wrap off)\n",
+                saveTextWrapped);
+    std::printf("  save it as UTF-16, word wrap off : %8.1f ms  (the anchor)\n", saveTextNoWrap);
+    std::printf("  ratio wrap on / wrap off         : %8.2fx  (goal <= 3x; %s bytes)\n", saveTextWrapped / saveTextNoWrap,
+                sameBytes ? "identical" : "DIFFERENT");
     std::printf("  open 1 MB RTF (%d paragraphs)  : %8.1f ms  (%.2fx baseline, goal <= 500 ms)\n", paragraphs, openRtf,
                 openRtf / baseline);
     std::printf("  read the RTF into a bare document: %8.1f ms\n", readDetached);

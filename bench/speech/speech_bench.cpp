@@ -8,6 +8,7 @@
 #include <AudioSink.h>
 #include <Reader.h>
 #include <SpVoice.h>
+#include <SynthEngines.h>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -107,6 +109,97 @@ std::vector<double> speakToSound(SpVoice &voice, Monitor &mon, bool fresh, const
     return out;
 }
 
+// The anchor of first sound: the engine's own samples, at its own rate,
+// written from the synthesizing thread straight into a PulseAudio stream
+// (one per rate, kept open): no worker thread, no resampling, no blocks.
+// Like the program it skips the engines' opening silence (keeping 5 ms), so
+// that both start with the same sound.
+class DirectPlayer : public EngineSamples {
+public:
+    void startText() { m_leading = true; }
+    ~DirectPlayer() override
+    {
+        for (auto &[rate, pa] : m_streams)
+            pa_simple_free(pa);
+    }
+    bool take(const qint16 *samples, int count, int sampleRate) override
+    {
+        if (m_leading) {
+            int onset = 0;
+            while (onset < count && std::abs(int(samples[onset])) < 160)
+                ++onset;
+            if (onset == count)
+                return true;
+            m_leading = false;
+            const int keep = std::min(onset, sampleRate / 200);
+            samples += onset - keep;
+            count -= onset - keep;
+        }
+        pa_simple *&pa = m_streams[sampleRate];
+        if (!pa) {
+            pa_sample_spec format{PA_SAMPLE_S16NE, uint32_t(sampleRate), 1};
+            pa_buffer_attr attr{};
+            attr.maxlength = uint32_t(-1);
+            attr.tlength = uint32_t(sampleRate / 25 * 2); // 40 ms, as the program asks
+            attr.prebuf = uint32_t(sampleRate / 50 * 2);  // one 20 ms block
+            attr.minreq = uint32_t(sampleRate / 100 * 2);
+            attr.fragsize = uint32_t(-1);
+            pa = pa_simple_new(nullptr, "vocarn-bench-anchor", PA_STREAM_PLAYBACK, nullptr, "anchor", &format, nullptr,
+                               &attr, nullptr);
+            if (!pa)
+                return false;
+        }
+        return pa_simple_write(pa, samples, size_t(count) * 2, nullptr) == 0;
+    }
+
+private:
+    std::map<int, pa_simple *> m_streams;
+    bool m_leading = true;
+};
+
+// Speak -> first sound through the voice object and through the anchor, in
+// turns, for each voice; medians.
+void firstSoundAgainstAnchor(SpVoice &voice, Monitor &mon, const std::vector<std::pair<QString, double>> &voices,
+                             int rounds)
+{
+    DirectPlayer direct;
+    SynthEngines &engines = SynthEngines::instance();
+    const QString text = QStringLiteral("Hello there.");
+    for (const auto &[token, goal] : voices) {
+        const auto engineVoice = engines.resolve(token);
+        if (!engineVoice) {
+            std::printf("%s: no such voice\n", qPrintable(token));
+            continue;
+        }
+        voice.Disconnect();
+        voice.setVoice(token);
+        std::vector<double> ours, anchor;
+        // Warm both roads (the voice's library, the anchor's stream).
+        for (int i = 0; i < rounds + 1; ++i) {
+            pump(300);
+            auto t0 = Clock::now();
+            voice.Speak(text, SpeakFlags::Async);
+            pump(700);
+            if (auto t = mon.firstSoundAfter(t0); t && i > 0)
+                ours.push_back(ms(*t - t0));
+            voice.WaitUntilDone(5000);
+            pump(300);
+            t0 = Clock::now();
+            {
+                std::lock_guard lock(engines.lock());
+                direct.startText();
+                engines.synthesize(*engineVoice, text.toUtf8(), 1.0, direct);
+            }
+            pump(700);
+            if (auto t = mon.firstSoundAfter(t0); t && i > 0)
+                anchor.push_back(ms(*t - t0));
+        }
+        const double m = median(ours), a = median(anchor);
+        std::printf("%-16s first sound median %6.1f ms (n=%zu), anchor %6.1f ms (n=%zu): %.2fx anchor  (goal <= %.0f ms)\n",
+                    qPrintable(token), m, ours.size(), a, anchor.size(), m / a, goal);
+    }
+}
+
 // Pause or Stop -> the last sound heard after it.
 std::vector<double> cutToSilence(SpVoice &voice, Monitor &mon, bool stop)
 {
@@ -190,6 +283,17 @@ int main(int argc, char **argv)
     printStats("Reader speak (Disconnect+Speak) espeak", speakToSound(voice, mon, true, QStringLiteral("espeak:en-us")), 15);
     printStats("Reader speak (Disconnect+Speak) kal16", speakToSound(voice, mon, true, QStringLiteral("flite:kal16")), 15);
     printStats("Reader speak (Disconnect+Speak) slt", speakToSound(voice, mon, true, QStringLiteral("flite:slt")), 15);
+
+    std::printf("== Speak -> first sound against the engine played directly (same text, in turns, warm)\n");
+    firstSoundAgainstAnchor(voice, mon,
+                            {{QStringLiteral("espeak:en-us"), 6},
+                             {QStringLiteral("flite:kal16"), 7},
+                             {QStringLiteral("flite:slt"), 15},
+                             {QStringLiteral("flite:awb"), 15},
+                             {QStringLiteral("flite:rms"), 15}},
+                            qEnvironmentVariableIntValue("VOCARN_BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("VOCARN_BENCH_ROUNDS") : 11);
+    if (qEnvironmentVariableIsSet("VOCARN_BENCH_FIRST_SOUND_ONLY"))
+        return 0;
 
     std::printf("== Cut -> silence at the sink\n");
     printStats("Pause -> silence", cutToSilence(voice, mon, false), 16);

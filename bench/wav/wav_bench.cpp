@@ -1,9 +1,11 @@
 // WAV conversion benchmark. Prints wall and processor time, the baseline and
-// ours run in turns, best of several runs each:
+// ours run in turns, medians of several runs each:
 //  - "Convert To Wav" of a 2,000-word text against `espeak-ng -w` of the
-//    same text (goal: ratio <= 1.2, although we also resample to 16 kHz);
+//    same text (goal: processor time <= 1.05x, although we also resample to
+//    16 kHz);
 //  - "Convert Each Line To Wav" of 200 lines against a shell loop that runs
-//    espeak-ng once per line (goal: at least 4x faster).
+//    espeak-ng once per line (goal: at least 5x faster).
+// Usage: wav_bench [runs] (default 7).
 // No sound server is needed: speech goes to the files.
 #include <FakePlatform.h>
 #include <ScriptedDialogs.h>
@@ -21,7 +23,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -60,13 +64,21 @@ double cpuMs(int who)
     return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
 }
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 struct Timing {
-    double wall = 1e300; // best wall time, ms
-    double cpu = 1e300;  // processor time of that kind of run, ms (best)
+    std::vector<double> walls; // ms, one per run
+    std::vector<double> cpus;  // processor time of each run, ms
+    double wall() const { return median(walls); }
+    double cpu() const { return median(cpus); }
 };
 
 // Runs the baseline and ours in turns, so that a busy machine slows both
-// alike; keeps the best of each.
+// alike; the medians are compared.
 void compare(int runs, const std::function<void()> &baseline, const std::function<void()> &ours, Timing &base,
              Timing &mine)
 {
@@ -79,8 +91,8 @@ void compare(int runs, const std::function<void()> &baseline, const std::functio
             (which == 0 ? baseline : ours)();
             const double wall = t.nsecsElapsed() / 1e6;
             Timing &into = which == 0 ? base : mine;
-            into.wall = std::min(into.wall, wall);
-            into.cpu = std::min(into.cpu, cpuMs(who) - cpu0);
+            into.walls.push_back(wall);
+            into.cpus.push_back(cpuMs(who) - cpu0);
         }
     }
 }
@@ -108,6 +120,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
@@ -135,7 +148,7 @@ int main(int argc, char **argv)
     bool ok = true;
     Timing oneBase, oneOurs;
     compare(
-        5, [&] { ok = ok && runProcess(QStringLiteral("espeak-ng"), {"-v", "en-us", "-w", theirs, "-f", textFile}); },
+        runs, [&] { ok = ok && runProcess(QStringLiteral("espeak-ng"), {"-v", "en-us", "-w", theirs, "-f", textFile}); },
         [&] {
             dialogs.fileNames.enqueue(ours);
             exporter.NExportClick();
@@ -166,7 +179,7 @@ int main(int argc, char **argv)
         "i=$((i+1)); done < \"$1\"");
     Timing linesBase, linesOurs;
     compare(
-        3, [&] { ok = ok && runProcess(QStringLiteral("bash"), {"-c", loop, "bench", linesFile, theirsDir}); },
+        runs, [&] { ok = ok && runProcess(QStringLiteral("bash"), {"-c", loop, "bench", linesFile, theirsDir}); },
         [&] {
             dialogs.directories.enqueue(oursDir);
             exporter.NExportLineWavClick();
@@ -180,19 +193,19 @@ int main(int argc, char **argv)
     const qsizetype oursFiles = QDir(oursDir).entryList(QDir::Files).size();
     const qsizetype theirFiles = QDir(theirsDir).entryList(QDir::Files).size();
 
-    std::printf("Convert To Wav, 2,000 words (best of 5, taken in turns)   wall        cpu\n");
-    std::printf("  %-40s %7.0f ms %7.0f ms  (%.0f s of speech)\n", "baseline: espeak-ng -w", oneBase.wall,
-                oneBase.cpu, wavSeconds(theirs, 22050 * 2));
-    std::printf("  %-40s %7.0f ms %7.0f ms  (%.0f s of speech)\n", "NExportClick (16 kHz via libsoxr)", oneOurs.wall,
-                oneOurs.cpu, wavSeconds(ours, 16000 * 2));
-    std::printf("  %-40s %7.2f    %7.2f     (goal: wall <= 1.2)\n", "ratio ours / baseline", oneOurs.wall / oneBase.wall,
-                oneOurs.cpu / oneBase.cpu);
-    std::printf("Convert Each Line To Wav, 200 lines (best of 3, in turns)\n");
-    std::printf("  %-40s %7.0f ms %7.0f ms  (%lld files)\n", "baseline: shell loop of espeak-ng -w", linesBase.wall,
-                linesBase.cpu, static_cast<long long>(theirFiles));
-    std::printf("  %-40s %7.0f ms %7.0f ms  (%lld files)\n", "NExportLineWavClick", linesOurs.wall, linesOurs.cpu,
+    std::printf("Convert To Wav, 2,000 words (median of %d, taken in turns)   wall        cpu\n", runs);
+    std::printf("  %-40s %7.0f ms %7.0f ms  (%.0f s of speech)\n", "baseline: espeak-ng -w", oneBase.wall(),
+                oneBase.cpu(), wavSeconds(theirs, 22050 * 2));
+    std::printf("  %-40s %7.0f ms %7.0f ms  (%.0f s of speech)\n", "NExportClick (16 kHz via libsoxr)", oneOurs.wall(),
+                oneOurs.cpu(), wavSeconds(ours, 16000 * 2));
+    std::printf("  %-40s %7.2f    %7.2f     (goal: cpu <= 1.05)\n", "ratio ours / baseline",
+                oneOurs.wall() / oneBase.wall(), oneOurs.cpu() / oneBase.cpu());
+    std::printf("Convert Each Line To Wav, 200 lines (median of %d, in turns)\n", runs);
+    std::printf("  %-40s %7.0f ms %7.0f ms  (%lld files)\n", "baseline: shell loop of espeak-ng -w", linesBase.wall(),
+                linesBase.cpu(), static_cast<long long>(theirFiles));
+    std::printf("  %-40s %7.0f ms %7.0f ms  (%lld files)\n", "NExportLineWavClick", linesOurs.wall(), linesOurs.cpu(),
                 static_cast<long long>(oursFiles));
-    std::printf("  %-40s %7.1fx   %7.1fx    (goal: wall >= 4x)\n", "speed-up", linesBase.wall / linesOurs.wall,
-                linesBase.cpu / linesOurs.cpu);
+    std::printf("  %-40s %7.1fx   %7.1fx    (goal: wall >= 5x)\n", "speed-up", linesBase.wall() / linesOurs.wall(),
+                linesBase.cpu() / linesOurs.cpu());
     return 0;
 }

@@ -33,12 +33,12 @@ QString reason(int err)
 
 // One open file: its descriptor, the libsndfile writer on top of it (through
 // virtual I/O, so that the exact reason of a failed write is known) and the
-// resampler.
+// stream's resampler, cleared for this file.
 struct SpFileStream::File {
     QString path;
     int fd = -1;
     SNDFILE *sf = nullptr;
-    soxr_t soxr = nullptr;
+    soxr_t soxr = nullptr;       // the stream's; not owned
     std::vector<qint16> out;     // resampled, not yet written
     std::vector<qint16> scratch; // resampler output
     int ioErrno = 0;             // first failed system call
@@ -47,8 +47,6 @@ struct SpFileStream::File {
     {
         if (sf)
             sf_close(sf);
-        if (soxr)
-            soxr_delete(soxr);
         if (fd >= 0)
             ::close(fd);
     }
@@ -175,6 +173,8 @@ SpFileStream::~SpFileStream()
     } catch (const std::exception &) {
         // Nobody is left to tell; the incomplete file has been removed.
     }
+    if (m_resampler)
+        soxr_delete(m_resampler);
 }
 
 void SpFileStream::setFormatType(int type)
@@ -232,19 +232,26 @@ void SpFileStream::Open(const QString &fileName, int mode, bool doEvents)
     }
 
     // High quality, no dither and one thread: the same speech always gives
-    // the same bytes.
+    // the same bytes. Designing the filter costs more than resampling a
+    // short file, so the stream keeps one resampler and clears it for each
+    // file (a cleared resampler gives the same samples as a new one).
     soxr_error_t err = nullptr;
-    soxr_io_spec_t ioSpec = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
-    ioSpec.flags |= SOXR_NO_DITHER;
-    const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-    const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
-    file->soxr = soxr_create(SpeechAudio::SampleRate, OutputRate, 1, &err, &ioSpec, &quality, &runtime);
-    if (err || !file->soxr) {
+    if (m_resampler) {
+        err = soxr_clear(m_resampler);
+    } else {
+        soxr_io_spec_t ioSpec = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+        ioSpec.flags |= SOXR_NO_DITHER;
+        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+        const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+        m_resampler = soxr_create(SpeechAudio::SampleRate, OutputRate, 1, &err, &ioSpec, &quality, &runtime);
+    }
+    if (err || !m_resampler) {
         const QString message = file->writeError(QString::fromUtf8(err ? err : "resampler not available"));
         file.reset();
         ::unlink(encoded.constData());
         throw VocarnIoError(message);
     }
+    file->soxr = m_resampler;
     file->scratch.resize(4096);
     file->out.reserve(WriteChunk * 2);
 

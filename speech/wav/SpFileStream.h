@@ -81,4 +81,5 @@ private:
     bool m_abandon = false;
     QString m_error; // the first failed write of the open file
     std::thread m_writer;
+    struct soxr *m_resampler = nullptr; // made once, cleared for each file
 };
