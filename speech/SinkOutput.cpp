@@ -37,8 +37,11 @@ BlockOutput::Push SinkOutput::push(const AudioBlock &block)
         m_control.setSinkError(QString::fromLocal8Bit(err.what()), false);
         return Push::Failed;
     }
-    if (m_control.post)
+    if (m_control.post) {
+        if (block.sentenceStart)
+            m_control.post(sentenceEvent(block));
         m_control.post(e);
+    }
     if (block.end)
         m_control.streamFinished(block.generation, block.stream);
     return Push::Ok;

@@ -35,6 +35,10 @@ constexpr int Default = StartStream | EndStream;
 namespace SpeakFlags {
 constexpr int Async = 1;
 constexpr int PurgeBeforeSpeak = 2;
+// Our own: the text continues the one spoken before it into the same
+// output (a long text synthesised in parts), so it opens with the pause
+// between two sentences instead of starting at its first sound.
+constexpr int ContinuesStream = 0x40000000;
 } // namespace SpeakFlags
 
 // The audio every synthesizer is brought to: signed 16-bit native-endian

@@ -23,13 +23,17 @@ double speedFactor(int rate)
 // resampling to the common rate, cutting into blocks.
 class Pipeline : public EngineSamples {
 public:
-    Pipeline(SpeechControl &control, const SpeakJob &job, int piece, qint64 &position, double nativeFactor)
+    Pipeline(SpeechControl &control, const SpeakJob &job, int piece, qsizetype textStart, qsizetype textLength,
+             qint64 &position, double nativeFactor)
         : m_control(control), m_job(job), m_piece(piece), m_position(position), m_native(nativeFactor),
-          m_trimLeading(position == 0)
+          m_trimLeading(position == 0 && !job.continuesStream)
     {
         m_block.generation = job.generation;
         m_block.stream = job.stream;
         m_block.piece = piece;
+        m_block.sentenceStart = true;
+        m_block.textStart = int(textStart);
+        m_block.textLength = int(textLength);
     }
     ~Pipeline() override
     {
@@ -168,6 +172,7 @@ private:
         case BlockOutput::Push::Ok:
             m_position += qint64(m_block.count) * SpeechAudio::BytesPerSample;
             m_block.count = 0;
+            m_block.sentenceStart = false;
             return true;
         case BlockOutput::Push::Cancelled:
             cancelled = true;
@@ -281,7 +286,7 @@ void SynthWorker::process(const SpeakJob &job)
             m_curPiece = piece;
         }
         const double native = SynthEngines::nativeFactor(job.voice, speedFactor(m_control.rate.load()));
-        Pipeline pipeline(m_control, job, piece, position, native);
+        Pipeline pipeline(m_control, job, piece, start, length, position, native);
         const QByteArray utf8 = QStringView(job.text).mid(start, length).toUtf8();
         {
             std::lock_guard lock(engines.lock());

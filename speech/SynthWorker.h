@@ -22,6 +22,9 @@ struct SpeakJob {
     QString text;
     EngineVoice voice;
     std::shared_ptr<BlockOutput> output;
+    // The text continues one spoken before it (a part of a longer text):
+    // its leading silence is kept, as between two sentences.
+    bool continuesStream = false;
 };
 
 class SynthWorker {
