@@ -92,11 +92,17 @@ int runSynthesisWorker()
     FrameSink sink(out);
     SpVoice voice;
     bool done = false;
-    QObject::connect(&voice, &SpVoice::Sentence, [&](int, qint64 position, int start, int length) {
+    int stream = -1;
+    QObject::connect(&voice, &SpVoice::Sentence, [&](int number, qint64 position, int start, int length) {
+        if (number != stream)
+            return;
         const SentenceMark m{position / SpeechAudio::BytesPerSample, start, length};
         out.write(Sentence, &m, sizeof m);
     });
-    QObject::connect(&voice, &SpVoice::EndStream, [&](int, qint64) { done = true; });
+    QObject::connect(&voice, &SpVoice::EndStream, [&](int number, qint64) {
+        if (number == stream)
+            done = true;
+    });
 
     char type = 0;
     QByteArray payload;
@@ -119,7 +125,7 @@ int runSynthesisWorker()
                 // be reported (a failed write).
                 QTimer wake;
                 wake.start(100);
-                voice.Speak(QString::fromUtf8(payload.mid(1)),
+                stream = voice.Speak(QString::fromUtf8(payload.mid(1)),
                             SpeakFlags::Async | (continues ? SpeakFlags::ContinuesStream : 0));
                 for (int idleRounds = 0; !done && idleRounds < 20;) {
                     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
