@@ -14,6 +14,7 @@
 #include <Reader.h>
 #include <SpVoice.h>
 #include <VoiceControls.h>
+#include <AudioExporter.h>
 #include <WavExporter.h>
 #include <XkbCharacterKeys.h>
 #include <TokenRegistry.h>
