@@ -134,7 +134,8 @@ void ConvertCommand::planInput(const QString &input, const QString &text, int in
 int ConvertCommand::run()
 {
     const CliOptions &o = m_setup.options;
-    m_kind = o.format ? *o.format : *AudioFormats::fromFileName(o.output);
+    // --format, else the -o file's extension, else WAV.
+    m_kind = o.format ? *o.format : AudioFormats::fromFileName(o.output).value_or(AudioFileKind::Wav);
     m_progress = std::make_unique<Progress>(m_setup.showProgress);
 
     if (!o.directory.isEmpty() && !QDir().mkpath(o.directory)) {

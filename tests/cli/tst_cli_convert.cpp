@@ -252,6 +252,24 @@ private slots:
         }
     }
 
+    // Inputs are read as the window reads them: RTF, and 8-bit text in
+    // its detected encoding (the subtitles show the text that was spoken).
+    void documentKinds()
+    {
+        writeFile("styled.rtf", "{\\rtf1\\ansi\\ansicpg1252 {\\b Bold} words, caf\\'e9 noir.}");
+        writeFile("legacy.txt", "Un caf\xe9 cr\xe8me, s'il vous pla\xee" "t, tr\xe8s chaud et tr\xe8s fort.");
+        const QString out = path("kinds");
+        const CliRun r = CliRun::run({"convert", path("styled.rtf"), path("legacy.txt"), "-d", out, "--subtitles"}, env);
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QCOMPARE(filesIn(out), QStringList({"legacy.srt", "legacy.wav", "styled.srt", "styled.wav"}));
+        auto cueText = [&](const QString &name) {
+            QFile f(QDir(out).filePath(name));
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).section("\r\n", 2, 2) : QString();
+        };
+        QCOMPARE(cueText("styled.srt"), QStringLiteral("Bold words, café noir."));
+        QCOMPARE(cueText("legacy.srt"), QStringLiteral("Un café crème, s'il vous plaît, très chaud et très fort."));
+    }
+
     // Bad inputs are named with their reason, the good one is still
     // converted, the status is 1, nothing half-written is left.
     void failedInputs()
