@@ -338,15 +338,18 @@ private slots:
             QTest::qWait(20);
         QVERIFY(filesIn(out).first().endsWith(".part"));
         QTest::qWait(300);
+        // Its workers, to see that they go with it.
+        QProcess ps;
+        ps.start("pgrep", {"-P", QString::number(p.processId())});
+        QVERIFY(ps.waitForFinished());
+        const QStringList workers = QString::fromLatin1(ps.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(workers.size(), 2);
         ::kill(pid_t(p.processId()), SIGINT);
         QVERIFY(p.waitForFinished(10000));
         QCOMPARE(p.exitCode(), 130);
         QCOMPARE(filesIn(out), QStringList{});
-        // No worker of it is left running.
-        QProcess ps;
-        ps.start("pgrep", {"-f", CliRun::program() + " synthesis-worker"});
-        ps.waitForFinished();
-        QCOMPARE(QString::fromLatin1(ps.readAllStandardOutput()), QString());
+        for (const QString &pid : workers)
+            QVERIFY2(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)), qPrintable(pid));
     }
 };
 
