@@ -15,6 +15,7 @@
 #include <Reader.h>
 #include <SpVoice.h>
 #include <VoiceControls.h>
+#include <AudioExporter.h>
 #include <WavExporter.h>
 #include <XkbCharacterKeys.h>
 #include <TokenRegistry.h>

@@ -38,6 +38,7 @@ class KeyNameLookup;
 class Reader;
 class SpVoice;
 class VoiceControls;
+class AudioExporter;
 class WavExporter;
 class WebBrowser;
 class XkbCharacterKeys;
@@ -186,6 +187,7 @@ public slots:
     void BtnPasteClick();
     void NExportClick();
     void NExportLineWavClick();
+    void NExportAudioClick();
     void NPrintSetupClick();
     void NPrintClick();
     void NUndoClick();
@@ -317,6 +319,12 @@ private:
     std::unique_ptr<Reader> m_reader;
     std::unique_ptr<VoiceControls> m_voiceControls;
     std::unique_ptr<WavExporter> m_wavExporter;
+    std::unique_ptr<AudioExporter> m_audioExporter;
+public:
+    // Export Audio (File menu, last item).
+    QAction *NExportAudio = nullptr;
+    AudioExporter *audioExporter() const { return m_audioExporter.get(); }
+private:
     std::unique_ptr<Documents> m_documents;
     std::unique_ptr<DocumentConverters> m_converters;
     std::unique_ptr<XkbCharacterKeys> m_characterKeys;

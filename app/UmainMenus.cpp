@@ -88,6 +88,8 @@ void TFmain::createMainMenu()
                      QKeySequence(Qt::CTRL | Qt::Key_P));
     NFileMenu->addSeparator();
     NExit = addItem(NFileMenu, "NExit", QStringLiteral("Exit(&X)"), &TFmain::NExitClick);
+    NFileMenu->addSeparator();
+    NExportAudio = addItem(NFileMenu, "NExportAudio", QStringLiteral("Export Audio..."), &TFmain::NExportAudioClick);
     bar->addMenu(NFileMenu);
 
     NEditMenu = namedMenu(this, "NEditMenu", QStringLiteral("Edit(&E)"));

@@ -6,7 +6,10 @@
 #include <SpVoice.h>
 #include <SpeechTypes.h>
 #include <VoiceControls.h>
+#include <AudioExporter.h>
 #include <WavExporter.h>
+
+#include <QComboBox>
 
 #include <QProgressBar>
 #include <QSlider>
@@ -40,7 +43,16 @@ void TFmain::createSpeech()
                                     SpeechEvents::All};
         },
         m_dialogs, m_platform);
+    m_audioExporter = std::make_unique<AudioExporter>(
+        RichEdit1,
+        [this] {
+            return WavVoiceSettings{m_voiceControls->selectedToken(), TBRate->value(), TBVolume->value(),
+                                    SpeechEvents::All};
+        },
+        [this] { return CUrl->currentText(); }, m_dialogs);
 }
+
+void TFmain::NExportAudioClick() { guarded([this] { m_audioExporter->exportAudio(); }); }
 
 void TFmain::NExportClick() { guarded([this] { m_wavExporter->NExportClick(); }); }
 void TFmain::NExportLineWavClick() { guarded([this] { m_wavExporter->NExportLineWavClick(); }); }

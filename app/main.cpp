@@ -1,4 +1,5 @@
 // Entry point: the application, the main window, the about box, the loop.
+#include "CommandLine.h"
 #include "UAbout.h"
 #include "Umain.h"
 
@@ -6,12 +7,27 @@
 #include <QtDialogs.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QTimer>
 #include <SynthEngines.h>
 
+#include <cstdio>
 #include <thread>
 
 int main(int argc, char *argv[])
 {
+    // --help and --version need no display.
+    switch (WindowCommandLine::earlyAction(argc, argv)) {
+    case WindowCommandLine::Action::Help:
+        std::fputs(WindowCommandLine::helpText().toUtf8().constData(), stdout);
+        return 0;
+    case WindowCommandLine::Action::Version:
+        std::fputs(WindowCommandLine::versionText().toUtf8().constData(), stdout);
+        return 0;
+    default:
+        break;
+    }
+
     // The speech engine loads its data while Qt and the window are set up;
     // the voice list waits for it if it is not done by then.
     std::thread speechWarmUp([] { SynthEngines::instance().espeakAvailable(); });
@@ -20,6 +36,14 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Vocarn"));
     // The main window decides when the program ends, not the last window.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    const WindowCommandLine commandLine =
+        WindowCommandLine::parse(QApplication::arguments().mid(1), QDir::currentPath());
+    if (commandLine.action == WindowCommandLine::Action::UsageError) {
+        std::fprintf(stderr, "vocarn: %s\nTry 'vocarn --help'.\n", commandLine.message.toLocal8Bit().constData());
+        speechWarmUp.join();
+        return 2;
+    }
 
     QtDialogs dialogs;
     DesktopPlatform platform;
@@ -32,6 +56,9 @@ int main(int argc, char *argv[])
     Fmain->setAbout(FAbout);
     speechWarmUp.join();
     Fmain->show();
+    // Files from the command line ("Open with") open as a drop does.
+    if (!commandLine.files.isEmpty())
+        QTimer::singleShot(0, Fmain, [Fmain, files = commandLine.files] { Fmain->WMDropFiles(files); });
 
     const int rc = app.exec();
 

@@ -364,6 +364,8 @@ void PulseOutput::reportPlayedUpToLocked(qint64 played)
         } else {
             e.kind = SpeechEvent::Level;
             e.level = f.level;
+            if (f.block.sentenceStart && m_control.post)
+                m_control.post(sentenceEvent(f.block));
         }
         if (m_control.post)
             m_control.post(e);

@@ -37,10 +37,13 @@ BlockOutput::Push SinkOutput::push(const AudioBlock &block)
         m_control.setSinkError(QString::fromLocal8Bit(err.what()), false);
         return Push::Failed;
     }
-    if (e.kind == SpeechEvent::Level)
+    if (block.sentenceStart && m_control.post)
+        m_control.post(sentenceEvent(block));
+    if (e.kind == SpeechEvent::Level) {
         m_control.postLatestLevel(e);
-    else if (m_control.post)
+    } else if (m_control.post) {
         m_control.post(e);
+    }
     if (block.end)
         m_control.streamFinished(block.generation, block.stream);
     return Push::Ok;

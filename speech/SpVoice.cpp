@@ -165,7 +165,7 @@ int SpVoice::Speak(const QString &text, int flags)
         return stream; // no sound server: nothing is said
     const quint64 gen = m_control->generation.load();
     m_control->streamQueued(gen, stream);
-    SpeakJob job{gen, stream, text, *voice, std::move(output), {}, {}};
+    SpeakJob job{gen, stream, text, *voice, std::move(output), {}, {}, (flags & SpeakFlags::ContinuesStream) != 0};
     if (m_rewrite && !(flags & SpeakFlags::AsWritten)) {
         job.rewrite = m_rewrite;
         for (const VoiceInfo &v : m_voices)
@@ -253,6 +253,14 @@ bool SpVoice::soundAvailable()
     return m_device->state() == PulseOutput::State::Ready;
 }
 
+int SpVoice::nativeSampleRate(const QString &token)
+{
+    const auto voice = SynthEngines::instance().resolve(token);
+    if (!voice)
+        return 0;
+    return SynthEngines::instance().sampleRate(*voice);
+}
+
 bool SpVoice::waitForSound(int msTimeout)
 {
     return m_device->waitConnected(msTimeout) == PulseOutput::State::Ready;
@@ -269,7 +277,10 @@ void SpVoice::deliver(const SpeechEvent &posted)
     }
     if (!m_connected || e.generation != m_control->generation.load())
         return;
-    if (e.kind == SpeechEvent::Level) {
+    if (e.kind == SpeechEvent::Sentence) {
+        if (m_interests & SpeechEvents::SentenceBoundary)
+            emit Sentence(e.stream, e.position, e.textStart, e.textLength);
+    } else if (e.kind == SpeechEvent::Level) {
         if (m_interests & SpeechEvents::AudioLevel)
             emit AudioLevel(e.stream, e.position, e.level);
     } else if (m_interests & SpeechEvents::EndStream) {

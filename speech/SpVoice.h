@@ -67,6 +67,9 @@ public:
     // Whether the sound server is connected now, and a wait for the first
     // connection attempt (for tests and benchmarks).
     bool soundAvailable();
+    // The rate a voice's engine speaks at by itself (espeak-ng 22050 Hz,
+    // Flite 16000 Hz), 0 for an unknown token.
+    static int nativeSampleRate(const QString &token);
     bool waitForSound(int msTimeout);
 
 signals:
@@ -78,6 +81,10 @@ signals:
     void AudioLevel(int streamNumber, qint64 streamPosition, int level);
     // The stream has been heard to its end (or skipped, or written).
     void EndStream(int streamNumber, qint64 streamPosition);
+    // A sentence starts to be heard (or written) at streamPosition; it is
+    // the text's UTF-16 units [characterPosition, characterPosition +
+    // length). Reported with SpeechEvents::SentenceBoundary.
+    void Sentence(int streamNumber, qint64 streamPosition, int characterPosition, int length);
 
 private:
     void connectIfNeeded();

@@ -19,12 +19,15 @@
 // What the outputs report back as audio is heard (or written).
 struct SpeechEvent {
     // LatestLevel: take the latest level of written audio (takeLatestLevel).
-    enum Kind { Level, End, LatestLevel };
+    enum Kind { Level, End, LatestLevel, Sentence };
     Kind kind = Level;
     quint64 generation = 0;
     int stream = 0;
     qint64 position = 0;
     int level = 0;
+    // Sentence: where its text lies in the spoken text (UTF-16 units).
+    int textStart = 0;
+    int textLength = 0;
 };
 
 // One ~20 ms block of speech, or (count 0, end true) the end of a stream.
@@ -34,6 +37,10 @@ struct AudioBlock {
     int piece = 0;       // sentence index within the stream's text
     qint64 position = 0; // bytes from the start of the stream
     bool end = false;
+    // The first block of a sentence carries where its text lies.
+    bool sentenceStart = false;
+    int textStart = 0;
+    int textLength = 0;
     int count = 0;
     std::array<qint16, SpeechAudio::BlockSamples> samples{};
 };
@@ -186,6 +193,19 @@ public:
     // The stream and sentence of the first audio not yet heard.
     virtual std::optional<std::pair<int, int>> pending() = 0;
 };
+
+// The Sentence event of a block that starts a sentence.
+inline SpeechEvent sentenceEvent(const AudioBlock &b)
+{
+    SpeechEvent e;
+    e.kind = SpeechEvent::Sentence;
+    e.generation = b.generation;
+    e.stream = b.stream;
+    e.position = b.position;
+    e.textStart = b.textStart;
+    e.textLength = b.textLength;
+    return e;
+}
 
 // Signal level of a block: RMS as a percentage of full scale (0..100).
 int blockLevel(const qint16 *samples, int count);

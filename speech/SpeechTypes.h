@@ -41,6 +41,10 @@ constexpr int PurgeBeforeSpeak = 2;
 // Our own, far above the automation's bits: the text is said as written,
 // without the sentence rewrite (pronunciation rules). Key names use it.
 constexpr int AsWritten = 1 << 30;
+// Our own: the text continues the one spoken before it into the same
+// output (a long text synthesised in parts), so it opens with the pause
+// between two sentences instead of starting at its first sound.
+constexpr int ContinuesStream = 1 << 29;
 } // namespace SpeakFlags
 
 // The audio every synthesizer is brought to: signed 16-bit native-endian

@@ -184,6 +184,15 @@ bool SynthEngines::initEspeakLocked()
     return m_espeakState == 1;
 }
 
+int SynthEngines::sampleRate(const EngineVoice &voice)
+{
+    if (voice.engine == EngineVoice::Flite)
+        return 16000; // every Flite voice built in is a 16 kHz voice
+    std::lock_guard guard(m_mutex);
+    initEspeakLocked();
+    return m_espeakRate;
+}
+
 bool SynthEngines::espeakAvailable()
 {
     std::lock_guard guard(m_mutex);

@@ -47,6 +47,9 @@ public:
     // receiver or when the engine failed. Call with the lock held.
     bool synthesize(const EngineVoice &voice, const QByteArray &utf8, double factor, EngineSamples &out);
 
+    // The rate the voice's engine makes samples at by itself.
+    int sampleRate(const EngineVoice &voice);
+
     // Whether libespeak-ng could be initialised.
     bool espeakAvailable();
 

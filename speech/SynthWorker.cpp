@@ -70,14 +70,17 @@ namespace {
 // resampling to the common rate, cutting into blocks.
 class Pipeline : public EngineSamples {
 public:
-    Pipeline(SpeechControl &control, const SpeakJob &job, int piece, qint64 &position, double nativeFactor,
-             SentenceResampler &resampler)
+    Pipeline(SpeechControl &control, const SpeakJob &job, int piece, qsizetype textStart, qsizetype textLength,
+             qint64 &position, double nativeFactor, SentenceResampler &resampler)
         : m_control(control), m_job(job), m_piece(piece), m_position(position), m_native(nativeFactor),
-          m_trimLeading(position == 0), m_resampler(resampler)
+          m_trimLeading(position == 0 && !job.continuesStream), m_resampler(resampler)
     {
         m_block.generation = job.generation;
         m_block.stream = job.stream;
         m_block.piece = piece;
+        m_block.sentenceStart = true;
+        m_block.textStart = int(textStart);
+        m_block.textLength = int(textLength);
     }
     ~Pipeline() override
     {
@@ -211,6 +214,7 @@ private:
         case BlockOutput::Push::Ok:
             m_position += qint64(m_block.count) * SpeechAudio::BytesPerSample;
             m_block.count = 0;
+            m_block.sentenceStart = false;
             return true;
         case BlockOutput::Push::Cancelled:
             cancelled = true;
@@ -328,7 +332,7 @@ void SynthWorker::process(const SpeakJob &job)
             m_curPiece = piece;
         }
         const double native = SynthEngines::nativeFactor(job.voice, speedFactor(m_control.rate.load()));
-        Pipeline pipeline(m_control, job, piece, position, native, *m_resampler);
+        Pipeline pipeline(m_control, job, piece, start, length, position, native, *m_resampler);
         QStringView sentence = QStringView(job.text).mid(start, length);
         QString rewritten;
         if (job.rewrite) {

@@ -27,6 +27,9 @@ struct SpeakJob {
     // Applied to each sentence ahead of its synthesis; empty: none.
     SentenceRewrite rewrite;
     QString voiceName;
+    // The text continues one spoken before it (a part of a longer text):
+    // its leading silence is kept, as between two sentences.
+    bool continuesStream = false;
 };
 
 class SynthWorker {

@@ -1,7 +1,6 @@
 #include "WebBrowser.h"
 
 #include "AppFolder.h"
-#include "HandlerGuard.h"
 #include "VocarnError.h"
 
 #include <QDir>
@@ -9,7 +8,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTextEdit>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -210,13 +208,4 @@ void WebBrowser::dropRequest()
     WebDocument document;
     document.url = m_pendingUrl;
     emit documentComplete(document);
-}
-
-void captureWebText(QTextEdit *editor, const WebDocument &document)
-{
-    editor->clear();
-    runSilently([&] {
-        if (document.html)
-            editor->setPlainText(document.text);
-    });
 }

@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int OutputRate = 16000;
+constexpr int MinRate = 8000;
+constexpr int MaxRate = 192000;
 // Resampled audio is written in pieces of this many samples.
 constexpr size_t WriteChunk = 16384;
 // The writer thread is woken for this many queued samples (~0.4 s)...
@@ -141,9 +143,16 @@ struct SpFileStream::File {
         out.erase(out.begin(), out.begin() + qsizetype(written));
     }
 
-    // Passes samples through the resampler; null input drains it.
+    // Passes samples through the resampler; null input drains it. Without
+    // a resampler (the file has the speech's own rate) samples pass as they
+    // are.
     void resample(const qint16 *in, size_t count)
     {
+        if (!soxr) {
+            if (in)
+                out.insert(out.end(), in, in + count);
+            return;
+        }
         for (;;) {
             size_t used = 0;
             size_t made = 0;
@@ -185,6 +194,30 @@ void SpFileStream::setFormatType(int type)
                               .arg(PCM16kHz16BitMono));
     std::lock_guard lock(m_mutex);
     m_formatType = type;
+    m_kind = AudioFileKind::Wav;
+    m_rate = OutputRate;
+}
+
+void SpFileStream::setOutputFormat(AudioFileKind kind, int sampleRate)
+{
+    if (sampleRate < MinRate || sampleRate > MaxRate)
+        throw VocarnError(QStringLiteral("The sample rate %1 Hz cannot be written.").arg(sampleRate));
+    std::lock_guard lock(m_mutex);
+    m_kind = kind;
+    m_rate = sampleRate;
+}
+
+AudioFileKind SpFileStream::outputKind() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_kind;
+}
+
+void SpFileStream::setTags(const QString &title, const QString &artist)
+{
+    std::lock_guard lock(m_mutex);
+    m_title = title;
+    m_artist = artist;
 }
 
 int SpFileStream::formatType() const
@@ -195,7 +228,8 @@ int SpFileStream::formatType() const
 
 int SpFileStream::sampleRate() const
 {
-    return OutputRate;
+    std::lock_guard lock(m_mutex);
+    return m_rate;
 }
 
 void SpFileStream::Open(const QString &fileName, int mode, bool doEvents)
@@ -218,12 +252,30 @@ void SpFileStream::Open(const QString &fileName, int mode, bool doEvents)
     if (file->fd < 0)
         throw VocarnIoError(QStringLiteral("Cannot create the file \"%1\": %2.").arg(fileName, reason(errno)));
 
+    AudioFileKind kind;
+    int rate;
+    QByteArray title;
+    QByteArray artist;
+    {
+        std::lock_guard lock(m_mutex);
+        kind = m_kind;
+        rate = m_rate;
+        title = m_title.toUtf8();
+        artist = m_artist.toUtf8();
+    }
     SF_VIRTUAL_IO io{&File::vioLength, &File::vioSeek, &File::vioRead, &File::vioWrite, &File::vioTell};
     SF_INFO info{};
-    info.samplerate = OutputRate;
+    info.samplerate = rate;
     info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    info.format = AudioFormats::sndfileFormat(kind);
     file->sf = sf_open_virtual(&io, SFM_WRITE, &info, file.get());
+    // Tags go in before the first sample: Ogg and MP3 write them up front.
+    if (file->sf && AudioFormats::carriesTags(kind)) {
+        if (!title.isEmpty())
+            sf_set_string(file->sf, SF_STR_TITLE, title.constData());
+        if (!artist.isEmpty())
+            sf_set_string(file->sf, SF_STR_ARTIST, artist.constData());
+    }
     if (!file->sf) {
         const QString message = file->writeError(file->failureReason());
         file.reset();
@@ -232,26 +284,33 @@ void SpFileStream::Open(const QString &fileName, int mode, bool doEvents)
     }
 
     // High quality, no dither and one thread: the same speech always gives
-    // the same bytes. Designing the filter costs more than resampling a
-    // short file, so the stream keeps one resampler and clears it for each
-    // file (a cleared resampler gives the same samples as a new one).
-    soxr_error_t err = nullptr;
-    if (m_resampler) {
-        err = soxr_clear(m_resampler);
-    } else {
-        soxr_io_spec_t ioSpec = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
-        ioSpec.flags |= SOXR_NO_DITHER;
-        const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
-        const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
-        m_resampler = soxr_create(SpeechAudio::SampleRate, OutputRate, 1, &err, &ioSpec, &quality, &runtime);
+    // the same bytes. Speech at the file's own rate needs no resampler.
+    // Designing the filter costs more than resampling a short file, so the
+    // stream keeps one resampler per rate and clears it for each file (a
+    // cleared resampler gives the same samples as a new one).
+    file->soxr = nullptr;
+    if (rate != SpeechAudio::SampleRate) {
+        soxr_error_t err = nullptr;
+        if (m_resampler && m_resamplerRate == rate) {
+            err = soxr_clear(m_resampler);
+        } else {
+            if (m_resampler)
+                soxr_delete(m_resampler);
+            soxr_io_spec_t ioSpec = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
+            ioSpec.flags |= SOXR_NO_DITHER;
+            const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+            const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+            m_resampler = soxr_create(SpeechAudio::SampleRate, rate, 1, &err, &ioSpec, &quality, &runtime);
+            m_resamplerRate = m_resampler ? rate : 0;
+        }
+        if (err || !m_resampler) {
+            const QString message = file->writeError(QString::fromUtf8(err ? err : "resampler not available"));
+            file.reset();
+            ::unlink(encoded.constData());
+            throw VocarnIoError(message);
+        }
+        file->soxr = m_resampler;
     }
-    if (err || !m_resampler) {
-        const QString message = file->writeError(QString::fromUtf8(err ? err : "resampler not available"));
-        file.reset();
-        ::unlink(encoded.constData());
-        throw VocarnIoError(message);
-    }
-    file->soxr = m_resampler;
     file->scratch.resize(4096);
     file->out.reserve(WriteChunk * 2);
 

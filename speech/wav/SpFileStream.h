@@ -9,9 +9,13 @@
 
 #include <AudioSink.h>
 
-// The WAV file stream (the window's SpFileStream1). The voice object writes
+#include "AudioFormats.h"
+
+// The file stream (the window's SpFileStream1). The voice object writes
 // speech into it (22050 Hz 16-bit mono, on the synthesis thread); it is
-// resampled to the stream's format and written as a WAV file.
+// resampled to the stream's rate and written as a WAV file (PCM, 16 kHz,
+// 16 bits, mono, the format type 18) or, after setOutputFormat, as any
+// AudioFileKind at any rate libsndfile takes for it, with optional tags.
 //
 // Resampling and writing run on a thread of the stream's own while a file
 // is open, so that they overlap synthesis; writeSamples only queues (and
@@ -42,6 +46,13 @@ public:
     void setFormatType(int type);
     int formatType() const;
     int sampleRate() const;
+
+    // The kind and rate of the next file opened (setFormatType goes back to
+    // a 16 kHz WAV file). Throws VocarnError for a rate outside 8..192 kHz.
+    void setOutputFormat(AudioFileKind kind, int sampleRate);
+    AudioFileKind outputKind() const;
+    // Title and artist tags of the files opened from now on (empty: none).
+    void setTags(const QString &title, const QString &artist);
 
     // Creates the file for writing, replacing one of that name (a file
     // still open is completed first). Throws VocarnIoError, with the path
@@ -75,11 +86,16 @@ private:
     std::condition_variable m_wake; // the writer: work queued, or closing
     std::condition_variable m_room; // writers of samples: the queue has room
     int m_formatType = PCM16kHz16BitMono;
+    AudioFileKind m_kind = AudioFileKind::Wav;
+    int m_rate = 16000;
+    QString m_title;
+    QString m_artist;
     std::unique_ptr<File> m_file;
     std::vector<qint16> m_queued; // 22050 Hz samples not yet resampled
     bool m_closing = false;
     bool m_abandon = false;
     QString m_error; // the first failed write of the open file
     std::thread m_writer;
-    struct soxr *m_resampler = nullptr; // made once, cleared for each file
+    struct soxr *m_resampler = nullptr; // made once per rate, cleared for each file
+    int m_resamplerRate = 0;
 };

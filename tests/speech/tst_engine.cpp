@@ -246,6 +246,57 @@ private slots:
         QCOMPARE(endSpy.size(), ends ? 1 : 0);
     }
 
+    // Sentence events name each sentence's text and where its audio starts;
+    // a text spoken as a continuation lasts exactly as long as it does
+    // inside the whole text (the joins of a text synthesised in parts).
+    void sentenceEventsAndContinuation()
+    {
+        SpVoice voice(QStringLiteral("en_US"));
+        voice.setEventInterests(SpeechEvents::All);
+        QSignalSpy sentences(&voice, &SpVoice::Sentence);
+        CaptureSink sink;
+        const QString first = QStringLiteral("One small step.");
+        const QString second = QStringLiteral("Then a second sentence, longer than the first. And a third.");
+        const QString whole = first + QStringLiteral("  ") + second;
+        speakInto(voice, sink, whole);
+        QTRY_COMPARE(sentences.size(), 3);
+        const std::vector<qint16> all = sink.samples();
+        QStringList texts;
+        qint64 last = -1;
+        for (const auto &args : sentences) {
+            texts << whole.mid(args.at(2).toInt(), args.at(3).toInt());
+            const qint64 at = args.at(1).toLongLong();
+            QVERIFY(at > last);
+            QVERIFY(at % SpeechAudio::BytesPerSample == 0 && at / 2 < qint64(all.size()));
+            last = at;
+        }
+        QCOMPARE(texts, QStringList({first, QStringLiteral("Then a second sentence, longer than the first."),
+                                     QStringLiteral("And a third.")}));
+        QCOMPARE(sentences.at(0).at(1).toLongLong(), 0);
+        const qint64 secondAt = sentences.at(1).at(1).toLongLong() / SpeechAudio::BytesPerSample;
+
+        sentences.clear();
+        sink.clear();
+        voice.Speak(second, SpeakFlags::Async | SpeakFlags::ContinuesStream);
+        QVERIFY(voice.WaitUntilDone(60000));
+        const std::vector<qint16> tail = sink.samples();
+        QCOMPARE(qint64(tail.size()), qint64(all.size()) - secondAt);
+        // The engine's voice source keeps its phase from one call to the
+        // next, so the samples differ in detail; the timing is the same, and
+        // the sound is the same speech.
+        auto rms = [](auto from, auto to) {
+            double sum = 0;
+            for (auto it = from; it != to; ++it)
+                sum += double(*it) * *it;
+            return std::sqrt(sum / double(std::max<std::ptrdiff_t>(1, to - from)));
+        };
+        const double whole2 = rms(all.begin() + secondAt, all.end());
+        QVERIFY(std::abs(rms(tail.begin(), tail.end()) - whole2) < 0.05 * whole2);
+        QTRY_COMPARE(sentences.size(), 2);
+        QCOMPARE(sentences.at(0).at(1).toLongLong(), 0);
+        QCOMPARE(sentences.at(0).at(2).toInt(), 0);
+    }
+
     void pausedObjectHoldsItsText()
     {
         SpVoice voice(QStringLiteral("en_US"));

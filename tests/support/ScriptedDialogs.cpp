@@ -22,9 +22,12 @@ QString ScriptedDialogs::openFileName(QWidget *, const QString &caption, const Q
 
 QString ScriptedDialogs::saveFileName(QWidget *, const QString &caption, const QString &,
                                       const QString &filter, const QString &defaultSuffix,
-                                      QString *)
+                                      QString *selectedFilter)
 {
     asked << QStringLiteral("save:") + caption;
+    const QString chosen = selectedFilters.isEmpty() ? QString() : selectedFilters.dequeue();
+    if (selectedFilter)
+        *selectedFilter = chosen;
     lastFilter = filter;
     lastSaveSuffix = defaultSuffix;
     return fileNames.isEmpty() ? QString() : fileNames.dequeue();

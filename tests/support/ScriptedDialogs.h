@@ -18,6 +18,7 @@ public:
     QStringList asked;         // one entry per dialog shown: its kind, then ":" and its title when it has one
 
     QQueue<QString> fileNames;     // answers to open/save dialogs
+    QQueue<QString> selectedFilters; // the filter chosen with them (none: empty)
     QQueue<QString> directories;   // answers to folder dialogs
     QQueue<QFont> fonts;
     QQueue<QColor> fontColors;     // the font dialog's colour, with each font (else unchanged)

@@ -13,6 +13,8 @@ struct WavFile {
     int sampleRate = 0;
     int channels = 0;
     int format = 0;
+    QString title;
+    QString artist;
     std::vector<short> samples;
 
     static WavFile read(const QString &path)
@@ -25,6 +27,10 @@ struct WavFile {
         w.sampleRate = info.samplerate;
         w.channels = info.channels;
         w.format = info.format;
+        if (const char *t = sf_get_string(sf, SF_STR_TITLE))
+            w.title = QString::fromUtf8(t);
+        if (const char *a = sf_get_string(sf, SF_STR_ARTIST))
+            w.artist = QString::fromUtf8(a);
         w.samples.resize(size_t(info.frames) * size_t(std::max(1, info.channels)));
         w.ok = sf_read_short(sf, w.samples.data(), sf_count_t(w.samples.size())) == sf_count_t(w.samples.size());
         sf_close(sf);

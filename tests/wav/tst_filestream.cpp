@@ -1,5 +1,6 @@
 #include "WavFile.h"
 
+#include <AudioFormats.h>
 #include <SpFileStream.h>
 #include <VocarnError.h>
 
@@ -274,6 +275,73 @@ private slots:
     }
 
     // The destructor completes a file still open.
+    // Every kind at the rate it is asked for, mono, as long as the audio
+    // written (lossy coders within 2%), with the tags, and still a sine.
+    void writesEveryKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("format");
+        QTest::newRow("wav 22050") << "wav" << 22050 << (SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+        QTest::newRow("flac 16000") << "flac" << 16000 << (SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+        QTest::newRow("ogg 22050") << "ogg" << 22050 << (SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+        QTest::newRow("opus 24000") << "opus" << 24000 << (SF_FORMAT_OGG | SF_FORMAT_OPUS);
+        QTest::newRow("opus 48000") << "opus" << 48000 << (SF_FORMAT_OGG | SF_FORMAT_OPUS);
+        QTest::newRow("mp3 22050") << "mp3" << 22050 << (SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+        QTest::newRow("mp3 16000") << "mp3" << 16000 << (SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III);
+    }
+    void writesEveryKind()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, rate);
+        QFETCH(int, format);
+        const auto fileKind = AudioFormats::fromName(kind);
+        QVERIFY(fileKind);
+        SpFileStream stream;
+        stream.setOutputFormat(*fileKind, rate);
+        stream.setTags(QStringLiteral("Chapter 1: Überfahrt"), QStringLiteral("English (America)"));
+        const QString file = path(QStringLiteral("kind") + AudioFormats::extension(*fileKind));
+        stream.Open(file);
+        writeBlocks(stream, sine(440, 3.0));
+        stream.Close();
+
+        const WavFile w = WavFile::read(file);
+        QVERIFY2(w.ok, qPrintable(file));
+        QCOMPARE(w.format, format);
+        QCOMPARE(w.sampleRate, rate);
+        QCOMPARE(w.channels, 1);
+        QVERIFY2(std::abs(w.seconds() - 3.0) <= 0.02 * 3.0, qPrintable(QString::number(w.seconds())));
+        QCOMPARE(w.title, QStringLiteral("Chapter 1: Überfahrt"));
+        QCOMPARE(w.artist, QStringLiteral("English (America)"));
+        // 440 Hz: about 440 upward crossings a second in the middle second.
+        const int crossings = upwardCrossings(w.samples, size_t(rate), size_t(2 * rate));
+        QVERIFY2(std::abs(crossings - 440) <= 3, qPrintable(QString::number(crossings)));
+
+        // setFormatType goes back to the 16 kHz WAV file, without tags kept
+        // from the kind.
+        stream.setFormatType(SpFileStream::PCM16kHz16BitMono);
+        stream.setTags({}, {});
+        stream.Open(path(QStringLiteral("back.wav")));
+        writeBlocks(stream, sine(440, 0.5));
+        stream.Close();
+        const WavFile back = WavFile::read(path(QStringLiteral("back.wav")));
+        QVERIFY(back.isSpeechFormat());
+        QVERIFY(back.title.isEmpty());
+    }
+
+    void kindNames()
+    {
+        QCOMPARE(AudioFormats::fromFileName(QStringLiteral("/a.b/Book.MP3")), AudioFileKind::Mp3);
+        QCOMPARE(AudioFormats::fromFileName(QStringLiteral("/a.opus/book")), std::nullopt);
+        QCOMPARE(AudioFormats::fromName(QStringLiteral("OGG")), AudioFileKind::Ogg);
+        QCOMPARE(AudioFormats::fromName(QStringLiteral("aac")), std::nullopt);
+        for (AudioFileKind k : AudioFormats::all())
+            QCOMPARE(AudioFormats::fromFilter(AudioFormats::filter(k)), k);
+        QCOMPARE(AudioFormats::fileRate(AudioFileKind::Opus, 16000), 24000);
+        QCOMPARE(AudioFormats::fileRate(AudioFileKind::Opus, 44100), 48000);
+        QCOMPARE(AudioFormats::fileRate(AudioFileKind::Mp3, 16000), 16000);
+    }
+
     void destructorCompletes()
     {
         {

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+
+#include <optional>
+
+#include <SpeechTypes.h>
+
+// The voice list as vocarn-cli shows and matches it.
+namespace CliVoices {
+
+// "espeak-ng" or "flite".
+QString engineOf(const QString &token);
+// The language a voice speaks ("en-gb", "de", "en" for Flite's).
+QString languageOf(const QString &token);
+
+// The voice `wanted` names: a token ("espeak:de", or "de" without the
+// engine), a display name (any case) or a language; without `wanted`, the
+// item at set.ini's "Engine" index, else the first. Nothing when no voice
+// fits (or the list is empty).
+std::optional<VoiceInfo> choose(const VoiceList &voices, const std::optional<QString> &wanted, int engineIndex);
+
+// One voice a line, "token<TAB>language<TAB>engine<TAB>name", or a JSON
+// array of {name, language, engine, token}.
+QByteArray listText(const VoiceList &voices, bool json);
+
+} // namespace CliVoices

@@ -1,0 +1,14 @@
+#include "WebBrowser.h"
+
+#include "HandlerGuard.h"
+
+#include <QTextEdit>
+
+void captureWebText(QTextEdit *editor, const WebDocument &document)
+{
+    editor->clear();
+    runSilently([&] {
+        if (document.html)
+            editor->setPlainText(document.text);
+    });
+}
