@@ -3,6 +3,7 @@
 // Pronunciation dialog.
 #include "Umain.h"
 
+#include <AudioExporter.h>
 #include <GetPath.h>
 #include <PronunciationDialog.h>
 #include <PronunciationFile.h>
@@ -53,12 +54,11 @@ void TFmain::applyPronunciationRules()
             Qt::QueuedConnection);
     };
     auto rules = std::make_shared<const PronunciationRules>(m_pronunciation->rules(), report);
-    if (rules->isEmpty()) {
-        SpVoice1->setSentenceRewrite({});
-        return;
-    }
-    SpVoice1->setSentenceRewrite(
-        [rules](QStringView sentence, const QString &voiceName) { return rules->apply(sentence, voiceName); });
+    SentenceRewrite rewrite;
+    if (!rules->isEmpty())
+        rewrite = [rules](QStringView sentence, const QString &voiceName) { return rules->apply(sentence, voiceName); };
+    SpVoice1->setSentenceRewrite(rewrite);
+    m_audioExporter->setSentenceRewrite(rewrite);
 }
 
 void TFmain::NPronunciationClick()

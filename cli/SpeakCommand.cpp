@@ -1,5 +1,6 @@
 #include "SpeakCommand.h"
 
+#include "CliPronunciation.h"
 #include "Progress.h"
 
 #include <SpVoice.h>
@@ -26,6 +27,7 @@ int runSpeak(const QString &text, const QString &voiceToken, int rate, int volum
     voice.setRate(rate);
     voice.setVolume(volume);
     voice.setEventInterests(SpeechEvents::All);
+    voice.setSentenceRewrite(userPronunciation(nullptr));
     QObject::connect(&voice, &SpVoice::Sentence, &loop, [&](int, qint64, int start, int) {
         if (!text.isEmpty())
             progress.update(double(start) / double(text.size()));

@@ -1,5 +1,6 @@
 #include "SynthesisWorker.h"
 
+#include "CliPronunciation.h"
 #include "WorkerProtocol.h"
 
 #include <AudioSink.h>
@@ -91,6 +92,7 @@ int runSynthesisWorker()
     FrameOutput out;
     FrameSink sink(out);
     SpVoice voice;
+    voice.setSentenceRewrite(userPronunciation(nullptr));
     bool done = false;
     int stream = -1;
     QObject::connect(&voice, &SpVoice::Sentence, [&](int number, qint64 position, int start, int length) {

@@ -1,6 +1,7 @@
 // vocarn-cli: Vocarn's voices and document readers for scripts, batches and
 // servers. No display and no widgets are needed.
 #include "CliOptions.h"
+#include "CliPronunciation.h"
 #include "CliVoices.h"
 #include "ConvertCommand.h"
 #include "DocumentText.h"
@@ -73,6 +74,13 @@ int main(int argc, char **argv)
     const int volume = options.volume.value_or(defaults.volume);
     const int stopFd = Interrupt::install();
     const bool showProgress = !options.quiet && ::isatty(2);
+    // The workers read the rules themselves; a file that cannot be used is
+    // reported here, once.
+    QString rulesProblem;
+    userPronunciation(&rulesProblem);
+    if (!rulesProblem.isEmpty())
+        std::fprintf(stderr, "vocarn-cli: %s (speaking without pronunciation rules)\n",
+                     rulesProblem.toLocal8Bit().constData());
 
     if (options.command == CliOptions::Command::Speak) {
         QString text;

@@ -112,6 +112,7 @@ void AudioExporter::start(const QString &path, AudioFileKind kind, bool subtitle
     m_voice->setRate(s.rate);
     m_voice->setVolume(s.volume);
     m_voice->setEventInterests(SpeechEvents::All);
+    m_voice->setSentenceRewrite(m_rewrite);
     QString voiceName;
     for (const VoiceInfo &v : m_voice->GetVoices())
         if (v.token == s.token)

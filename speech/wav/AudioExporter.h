@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "AudioFormats.h"
+#include <SpeechTypes.h>
 #include "Subtitles.h"
 #include "WavExporter.h"
 
@@ -48,6 +49,9 @@ public:
     void start(const QString &path, AudioFileKind kind, bool subtitles, const QString &text, const QString &title);
     bool isRunning() const { return m_running; }
     void cancel();
+    // Each sentence passes through this before it is synthesised (the
+    // pronunciation rules); empty: none. Takes effect at the next start.
+    void setSentenceRewrite(SentenceRewrite rewrite) { m_rewrite = std::move(rewrite); }
 
     // The dialog's filters: each kind, then each kind with subtitles.
     static QString filters();
@@ -74,6 +78,7 @@ private:
     QPointer<QProgressDialog> m_progress;
     QTimer m_watch;
     SubtitleTrack m_track;
+    SentenceRewrite m_rewrite;
 
     bool m_running = false;
     int m_streamNumber = 0;

@@ -321,6 +321,37 @@ private slots:
         QCOMPARE(f.artist, secondVoiceName);
     }
 
+    // The user's pronunciation rules beside set.ini reach the workers; a
+    // file that cannot be understood is named once and nothing is rewritten.
+    void pronunciationRules()
+    {
+        const QByteArray text = "The bird flew home.\n";
+        QDir().mkpath(path("config3/vocarn"));
+        QProcessEnvironment withRules = env;
+        withRules.insert("XDG_CONFIG_HOME", path("config3"));
+        auto secondsWith = [&](const QByteArray &json, const QString &name, QString *err) {
+            QFile f(path("config3/vocarn/pronunciation.json"));
+            if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return -1.0;
+            f.write(json);
+            f.close();
+            const CliRun r = CliRun::run({"convert", "-", "-o", path(name), "--jobs", "2"}, withRules, text);
+            *err = r.err;
+            return r.status == 0 ? WavFile::read(path(name)).seconds() : -1.0;
+        };
+        QString err;
+        const double plain = secondsWith(R"({"version": 1, "rules": []})", "plain.wav", &err);
+        QVERIFY2(plain > 0.3, qPrintable(err));
+        QVERIFY(err.isEmpty());
+        const double rewritten = secondsWith(
+            R"({"version": 1, "rules": [{"pattern": "bird", "replacement": "large and very colourful tropical bird"}]})",
+            "rewritten.wav", &err);
+        QVERIFY2(rewritten > plain + 0.8, qPrintable(QStringLiteral("%1 vs %2").arg(rewritten).arg(plain)));
+        const double broken = secondsWith("{not json", "broken.wav", &err);
+        QCOMPARE(err.count(QStringLiteral("pronunciation.json")), 1);
+        QVERIFY(qAbs(broken - plain) < 0.05);
+    }
+
     // Ctrl+C while converting: status 130, neither the file nor its
     // temporary is left, the workers are gone.
     void interruptLeavesNothing()
