@@ -176,7 +176,8 @@ void WindowTest::mainMenuItems()
     QCOMPARE(itemsOf(f.window->NFileMenu),
              (QStringList{"NOpen|Open(&O)|", "NSave|Save(&S)|", "-", "NExport|Convert To Wav(&W)|",
                           "NExportLineWav|Convert Each Line To Wav(&L)|", "-", "NPrintSetup|Print Setup(&U)|",
-                          "NPrint|Print(&P)|Ctrl+P", "-", "NExit|Exit(&X)|"}));
+                          "NPrint|Print(&P)|Ctrl+P", "-", "NExit|Exit(&X)|", "-",
+                          "NExportAudio|Export Audio...|"}));
     QCOMPARE(itemsOf(f.window->NEditMenu),
              (QStringList{"NUndo|Undo(&U)|Ctrl+Z", "NRedo|Redo(&R)|Ctrl+Y", "-", "Ncut|Cut(&X)|Ctrl+X",
                           "NCopy|Copy(&C)|Ctrl+C", "NPaste|Paste(&P)|Ctrl+P", "NDelete|Delete(&D)|",
@@ -310,12 +311,18 @@ void WindowTest::closeStageErrorStillCloses()
     QVERIFY(!f.observed.contains("StopKeyHook"));
     QCOMPARE(f.dialogs.errors.size(), 1);
 
-    // An error in the destroy stage skips its remaining steps: the tray icon stays.
+    // set.ini failing does not cost the history: files.ini is still
+    // written and the tray icon hidden, and the one failure is reported.
     Fixture g(QStringLiteral("0409"), QStringLiteral("writeSettings"));
     g.window->TntFormDestroy();
-    QVERIFY(!g.observed.contains("writeHistory"));
-    QVERIFY(g.window->TrayIcon1->isVisible());
+    QVERIFY(g.observed.contains("writeHistory"));
+    QVERIFY(!g.window->TrayIcon1->isVisible());
     QCOMPARE(g.dialogs.errors, QStringList{"step failed: writeSettings"});
+    // A failing history write is reported on its own after set.ini is written.
+    Fixture h(QStringLiteral("0409"), QStringLiteral("writeHistory"));
+    h.window->TntFormDestroy();
+    QVERIFY(h.observed.contains("writeSettings"));
+    QCOMPARE(h.dialogs.errors, QStringList{"step failed: writeHistory"});
 }
 
 void WindowTest::barTogglesFollowCheckMarks()

@@ -9,6 +9,7 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -83,7 +84,11 @@ private slots:
         f.close();
         QtDialogs dialogs;
         Answer<QFileDialog> answer([&](QFileDialog *d) {
-            d->selectFile(existing);
+            // Typed as a user would: selectFile() leaves a focused name
+            // field alone.
+            auto *name = d->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(QFileInfo(existing).fileName());
             static_cast<QDialog *>(d)->accept();
             // Should a question hold it open, give up after it.
             QTimer::singleShot(500, d, &QDialog::reject);
