@@ -151,27 +151,18 @@ QString DocumentText::runConverter(const QString &path, bool word)
         else
             ok = runTool(tools.pdftotext, {QStringLiteral("-q"), document, output}, TimeoutMs).succeeded();
     } else if (!tools.soffice.isEmpty()) {
-        // soffice exits 0 even when it could not convert: the one text file
-        // that appears in a fresh folder is the result.
         const QString outDir = QDir(folder).filePath(QStringLiteral("out%1").arg(++m_runs));
         QDir().mkpath(outDir);
-        const QString profile =
-            QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("profile"))).toString(QUrl::FullyEncoded);
-        const ToolRun run = runTool(tools.soffice,
-                                    {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                                     QStringLiteral("--nologo"), QStringLiteral("--nolockcheck"),
-                                     QStringLiteral("-env:UserInstallation=") + profile,
-                                     QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
-                                     QStringLiteral("--outdir"), outDir, document},
-                                    TimeoutMs);
+        const ToolRun run = runTool(
+            tools.soffice,
+            ConverterTools::wordToTextArguments(QDir(folder).filePath(QStringLiteral("profile")), outDir, document),
+            TimeoutMs);
         const QFileInfoList made = QDir(outDir).entryInfoList(QDir::Files);
         ok = run.outcome == ToolRun::Finished && made.size() == 1
             && QFile::rename(made.first().absoluteFilePath(), output);
         QDir(outDir).removeRecursively();
     } else if (!tools.catdoc.isEmpty()) {
-        ok = runTool(tools.catdoc, {QStringLiteral("-d"), QStringLiteral("utf-8"), QStringLiteral("-w"), document},
-                     TimeoutMs, output)
-                 .succeeded();
+        ok = runTool(tools.catdoc, ConverterTools::catdocArguments(document), TimeoutMs, output).succeeded();
     } else {
         missing = QStringLiteral("neither LibreOffice nor catdoc is installed");
     }

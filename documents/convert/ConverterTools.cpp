@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace {
 
@@ -28,4 +29,19 @@ ConverterTools ConverterTools::locate(const QString &appFolder, const QString &s
         tools.soffice = findOnPath(QStringLiteral("libreoffice"), searchPath);
     tools.catdoc = findOnPath(QStringLiteral("catdoc"), searchPath);
     return tools;
+}
+
+QStringList ConverterTools::wordToTextArguments(const QString &profileFolder, const QString &outDir,
+                                                const QString &document)
+{
+    const QString profile = QUrl::fromLocalFile(profileFolder).toString(QUrl::FullyEncoded);
+    return {QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nologo"),
+            QStringLiteral("--nolockcheck"), QStringLiteral("-env:UserInstallation=") + profile,
+            QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
+            QStringLiteral("--outdir"), outDir, document};
+}
+
+QStringList ConverterTools::catdocArguments(const QString &document)
+{
+    return {QStringLiteral("-d"), QStringLiteral("utf-8"), QStringLiteral("-w"), document};
 }

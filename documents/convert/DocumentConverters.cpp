@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <functional>
 
@@ -180,14 +179,9 @@ QString DocumentConverters::convertWord(const QString &document, const QString &
         // whatever text file appears there is the result.
         const QString outDir = QDir(folder).filePath(QStringLiteral("out%1").arg(++m_runs));
         QDir().mkpath(outDir);
-        const QString profile = QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("profile")))
-                                    .toString(QUrl::FullyEncoded);
         const ToolRun ran = run(m_tools.soffice,
-                                {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                                 QStringLiteral("--nologo"), QStringLiteral("--nolockcheck"),
-                                 QStringLiteral("-env:UserInstallation=") + profile,
-                                 QStringLiteral("--convert-to"), QStringLiteral("txt:Text (encoded):UTF8"),
-                                 QStringLiteral("--outdir"), outDir, absolute(document)});
+                                ConverterTools::wordToTextArguments(QDir(folder).filePath(QStringLiteral("profile")),
+                                                                    outDir, absolute(document)));
         const QFileInfoList made = QDir(outDir).entryInfoList(QDir::Files);
         QString failure;
         if (ran.outcome == ToolRun::Cancelled)
@@ -205,9 +199,7 @@ QString DocumentConverters::convertWord(const QString &document, const QString &
         QDir(outDir).removeRecursively();
         return failure;
     }
-    const ToolRun ran = run(m_tools.catdoc,
-                            {QStringLiteral("-d"), QStringLiteral("utf-8"), QStringLiteral("-w"), absolute(document)},
-                            output);
+    const ToolRun ran = run(m_tools.catdoc, ConverterTools::catdocArguments(absolute(document)), output);
     if (ran.succeeded() && QFileInfo::exists(output))
         return {};
     QFile::remove(output);
