@@ -9,23 +9,10 @@ set -u
 prog=${1:?program}
 dragsource=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d /tmp/vocarn-systest.XXXXXX)
-pass=0; fail=0
-check() {   # check <description> <command...>
-  local what=$1; shift
-  if "$@"; then pass=$((pass + 1)); echo "ok   - $what"
-  else fail=$((fail + 1)); echo "FAIL - $what"; fi
-}
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null
-  "$here/../system/session.sh" stop "$work"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../system/checks.sh
+source "$here/../system/checks.sh" vocarn-systest
 
-"$here/../system/session.sh" start "$work" || exit 1
-# shellcheck disable=SC1091
-source "$work/env"
+start_desktop "$work" || exit 1
 
 "$prog" >"$work/app.log" 2>&1 &
 app=$!
@@ -180,5 +167,4 @@ if [ "$ended" = yes ]; then wait "$app"; rc=$?; check "exit status 0" test "$rc"
 app=""
 check "settings written at exit" grep -q '^SpeakKey=All' "$XDG_CONFIG_HOME/vocarn/set.ini"
 
-echo "$pass passed, $fail failed"
-[ "$fail" -eq 0 ]
+finish

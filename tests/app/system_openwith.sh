@@ -5,27 +5,14 @@
 set -u
 prog=${1:?program}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d /tmp/vocarn-openwith.XXXXXX)
-pass=0; fail=0
-check() {
-  local what=$1; shift
-  if "$@"; then pass=$((pass + 1)); echo "ok   - $what"
-  else fail=$((fail + 1)); echo "FAIL - $what"; fi
-}
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null
-  "$here/../system/session.sh" stop "$work"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../system/checks.sh
+source "$here/../system/checks.sh" vocarn-openwith
 
 check "--help prints the usage without a display" \
   sh -c "env -u DISPLAY -u WAYLAND_DISPLAY '$prog' --help | grep -q '^Usage: vocarn \[FILE...\]'"
 check "--version prints the version" sh -c "env -u DISPLAY '$prog' --version | grep -Eq '^vocarn [0-9]+\.[0-9]+'"
 
-"$here/../system/session.sh" start "$work" || exit 1
-# shellcheck disable=SC1091
-source "$work/env"
+start_desktop "$work" || exit 1
 "$prog" --bogus >/dev/null 2>"$work/err"; rc=$?
 check "an unknown option is a usage error" test "$rc" -eq 2
 mkdir -p "$work/docs"
@@ -46,5 +33,4 @@ wait "$app"; app=""
 history=$(iconv -f UTF-16 -t UTF-8 "$XDG_CONFIG_HOME/vocarn/files.ini" 2>/dev/null)
 check "the file was opened (it is in the history)" grep -q "$work/docs/Open With.txt" <<<"$history"
 
-echo "$pass passed, $fail failed"
-[ "$fail" -eq 0 ]
+finish

@@ -7,12 +7,8 @@ set -u
 src=${1:?source dir}
 metainfo=${2:?metainfo file}
 cli=${3:?cli built flag}
-pass=0; fail=0
-check() {   # check <description> <command...>
-  local what=$1; shift
-  if "$@"; then pass=$((pass + 1)); echo "ok   - $what"
-  else fail=$((fail + 1)); echo "FAIL - $what"; fi
-}
+# shellcheck source=../system/checks.sh
+source "$(cd "$(dirname "$0")" && pwd)/../system/checks.sh"
 quiet() {   # quiet <command...>: succeeds and prints nothing (shown on failure)
   local out rc
   out=$("$@" 2>&1); rc=$?
@@ -49,5 +45,4 @@ for page in "${pages[@]}"; do
   [ -f "$page" ] && check "$(basename "$page"): man renders it without warnings" man_clean "$page"
 done
 
-echo "$pass passed, $fail failed"
-[ $fail -eq 0 ]
+finish

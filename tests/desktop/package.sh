@@ -10,20 +10,8 @@ set -u
 build=${1:?build dir}
 given=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d /tmp/vocarn-package.XXXXXX)
-pass=0; fail=0
-check() {   # check <description> <command...>
-  local what=$1; shift
-  if "$@"; then pass=$((pass + 1)); echo "ok   - $what"
-  else fail=$((fail + 1)); echo "FAIL - $what"; fi
-}
-finish() { echo "$pass passed, $fail failed"; [ $fail -eq 0 ]; exit $?; }
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null
-  [ -d "$work/desk" ] && "$here/../system/session.sh" stop "$work/desk"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../system/checks.sh
+source "$here/../system/checks.sh" vocarn-package
 trap 'exit 1' TERM INT
 
 # --- Build -------------------------------------------------------------------
@@ -97,9 +85,7 @@ check "dpkg installs it" logged dpkg_root -i "$deb"
 check "/usr/bin/vocarn leads to the program" test -x "$root/usr/bin/vocarn"
 
 # --- Start the installed program -----------------------------------------------
-"$here/../system/session.sh" start "$work/desk" || finish
-# shellcheck disable=SC1091
-source "$work/desk/env"
+start_desktop "$work/desk" || finish
 unset VOCARN_APPDIR
 XDG_DATA_DIRS="$root/usr/share:/usr/local/share:/usr/share" "$root/usr/bin/vocarn" >"$work/app.log" 2>&1 &
 app=$!

@@ -6,23 +6,10 @@
 set -u
 prog=${1:?program}
 here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d /tmp/vocarn-echotest.XXXXXX)
-pass=0; fail=0
-check() {   # check <description> <command...>
-  local what=$1; shift
-  if "$@"; then pass=$((pass + 1)); echo "ok   - $what"
-  else fail=$((fail + 1)); echo "FAIL - $what"; fi
-}
-cleanup() {
-  [ -n "${app:-}" ] && kill "$app" 2>/dev/null
-  "$here/../system/session.sh" stop "$work"
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=../system/checks.sh
+source "$here/../system/checks.sh" vocarn-echotest
 
-"$here/../system/session.sh" start "$work" || exit 1
-# shellcheck disable=SC1091
-source "$work/env"
+start_desktop "$work" || exit 1
 
 wait_until() {   # wait_until <seconds> <command...>
   local i
@@ -74,5 +61,4 @@ wmctrl -i -c "$(main_window)"
 check "ends" wait_until 10 ended
 app=""
 
-echo "$pass passed, $fail failed"
-[ "$fail" -eq 0 ]
+finish
