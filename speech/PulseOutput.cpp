@@ -2,6 +2,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -11,6 +12,7 @@ constexpr pa_usec_t TargetLatency = 40 * PA_USEC_PER_MSEC;
 constexpr pa_usec_t RequestSize = 10 * PA_USEC_PER_MSEC;
 constexpr pa_usec_t LevelInterval = 10 * PA_USEC_PER_MSEC;
 constexpr pa_usec_t RetryInterval = 1000 * PA_USEC_PER_MSEC;
+constexpr pa_usec_t MinWordWait = 1 * PA_USEC_PER_MSEC;
 
 const pa_sample_spec sampleSpec = {PA_SAMPLE_S16NE, uint32_t(SpeechAudio::SampleRate), 1};
 
@@ -123,6 +125,7 @@ void PulseOutput::teardownLocked(bool retry)
         m_control.streamFinished(f.block.generation, f.block.stream);
     m_queue.clear();
     m_inFlight.clear();
+    m_words.clear();
     m_written = 0;
     setStateLocked(State::Unavailable);
     if (retry && !m_closing) {
@@ -285,6 +288,8 @@ void PulseOutput::pumpLocked()
         if (pa_stream_write(m_stream, out, bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
             break;
         m_inFlight.push_back({b, m_written, level});
+        for (const WordMark &w : b.words)
+            m_words.push_back({m_written + qint64(w.offset) * SpeechAudio::BytesPerSample, wordEvent(b, w)});
         m_written += qint64(bytes);
         writable = writable > bytes ? writable - bytes : 0;
         wrote = true;
@@ -319,11 +324,30 @@ void PulseOutput::armLevelTimerLocked()
     if (m_levelArmed)
         return;
     m_levelArmed = true;
-    const pa_usec_t when = pa_rtclock_now() + LevelInterval;
+    // Levels are looked at every 10 ms; a word is told when it is due.
+    pa_usec_t wait = LevelInterval;
+    if (const auto word = nextWordInLocked())
+        wait = std::clamp<pa_usec_t>(*word, MinWordWait, LevelInterval);
+    const pa_usec_t when = pa_rtclock_now() + wait;
     if (!m_levelTimer)
         m_levelTimer = pa_context_rttime_new(m_context, when, levelTimerCb, this);
     else
         pa_context_rttime_restart(m_context, m_levelTimer, when);
+}
+
+std::optional<pa_usec_t> PulseOutput::nextWordInLocked()
+{
+    if (m_words.empty() || !m_stream)
+        return std::nullopt;
+    pa_usec_t latency = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(m_stream, &latency, &negative) < 0)
+        return std::nullopt;
+    const qint64 held = negative ? 0 : qint64(pa_usec_to_bytes(latency, &sampleSpec));
+    const qint64 ahead = m_words.front().at - (m_written - held);
+    if (ahead <= 0)
+        return pa_usec_t(0);
+    return pa_bytes_to_usec(uint64_t(ahead), &sampleSpec);
 }
 
 void PulseOutput::levelTimerCb(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *self)
@@ -331,13 +355,13 @@ void PulseOutput::levelTimerCb(pa_mainloop_api *, pa_time_event *, const struct 
     auto *out = static_cast<PulseOutput *>(self);
     out->m_levelArmed = false;
     out->reportPlayedLocked();
-    if (!out->m_inFlight.empty())
+    if (!out->m_inFlight.empty() || !out->m_words.empty())
         out->armLevelTimerLocked();
 }
 
 void PulseOutput::reportPlayedLocked()
 {
-    if (!m_stream || m_inFlight.empty())
+    if (!m_stream || (m_inFlight.empty() && m_words.empty()))
         return;
     pa_usec_t latency = 0;
     int negative = 0;
@@ -349,7 +373,17 @@ void PulseOutput::reportPlayedLocked()
 
 void PulseOutput::reportPlayedUpToLocked(qint64 played)
 {
+    // Words in the order of their audio, after the sentence they open.
+    auto reportWordsBefore = [this](qint64 limit, bool inclusive) {
+        while (!m_words.empty() && (m_words.front().at < limit || (inclusive && m_words.front().at == limit))) {
+            const SpeechEvent e = m_words.front().event;
+            m_words.pop_front();
+            if (e.generation == m_control.generation.load() && m_control.post)
+                m_control.post(e);
+        }
+    };
     while (!m_inFlight.empty() && m_inFlight.front().at <= played) {
+        reportWordsBefore(m_inFlight.front().at, false);
         const InFlight f = m_inFlight.front();
         m_inFlight.pop_front();
         if (m_control.dropped(f.block))
@@ -370,6 +404,7 @@ void PulseOutput::reportPlayedUpToLocked(qint64 played)
         if (m_control.post)
             m_control.post(e);
     }
+    reportWordsBefore(played, true);
 }
 
 void PulseOutput::silenceLocked()
@@ -392,6 +427,7 @@ void PulseOutput::reset()
     m_queue.clear();
     const bool playing = !m_inFlight.empty();
     m_inFlight.clear();
+    m_words.clear();
     const bool wasPaused = m_paused;
     m_paused = false;
     if (playing || wasPaused) {
@@ -434,6 +470,7 @@ void PulseOutput::skip(int stream, int piece)
             if (!unwanted(f.block))
                 again.push_back(f.block);
         m_inFlight.clear();
+        m_words.clear(); // the blocks written again bring theirs along
         m_queue.insert(m_queue.begin(), again.begin(), again.end());
         silenceLocked();
     }

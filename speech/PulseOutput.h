@@ -7,6 +7,9 @@
 // new connection is tried every second.
 
 #include <deque>
+#include <optional>
+
+#include <cstdint>
 
 #include "SpeechControl.h"
 
@@ -15,6 +18,7 @@ struct pa_context;
 struct pa_stream;
 struct pa_time_event;
 struct pa_mainloop_api;
+typedef uint64_t pa_usec_t;
 
 class PulseOutput : public BlockOutput {
 public:
@@ -46,6 +50,11 @@ private:
         qint64 at = 0; // byte position in what was written to the server
         int level = 0;
     };
+    // A word written to the server, reported when its first sample plays.
+    struct WordDue {
+        qint64 at = 0; // byte position in what was written to the server
+        SpeechEvent event;
+    };
 
     static void contextStateCb(pa_context *c, void *self);
     static void streamStateCb(pa_stream *s, void *self);
@@ -62,6 +71,8 @@ private:
     void reportPlayedUpToLocked(qint64 played);
     static void drainCb(pa_stream *s, int success, void *self);
     void armLevelTimerLocked();
+    // Microseconds until the next word is heard, if one is waiting.
+    std::optional<pa_usec_t> nextWordInLocked();
     void setStateLocked(State s);
 
     SpeechControl &m_control;
@@ -77,6 +88,7 @@ private:
     bool m_closing = false;
     std::deque<AudioBlock> m_queue;
     std::deque<InFlight> m_inFlight;
+    std::deque<WordDue> m_words;
     qint64 m_written = 0;
     qint64 m_drainAt = -1; // m_written when the pending drain was asked for
 };

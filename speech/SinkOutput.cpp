@@ -39,6 +39,9 @@ BlockOutput::Push SinkOutput::push(const AudioBlock &block)
     }
     if (block.sentenceStart && m_control.post)
         m_control.post(sentenceEvent(block));
+    if (m_control.post)
+        for (const WordMark &w : block.words)
+            m_control.post(wordEvent(block, w));
     if (e.kind == SpeechEvent::Level) {
         m_control.postLatestLevel(e);
     } else if (m_control.post) {

@@ -42,6 +42,20 @@ SpVoice::~SpVoice()
     m_sinkOutput.reset();
 }
 
+void SpVoice::setSentenceRewrite(SentenceRewrite rewrite)
+{
+    if (!rewrite) {
+        m_rewrite = {};
+        return;
+    }
+    m_rewrite = [rewrite = std::move(rewrite)](QStringView sentence, const QString &voiceName) {
+        RewrittenSentence result{rewrite(sentence, voiceName), {}};
+        if (result.text == sentence)
+            result.toOriginal = [](qsizetype p) { return p; };
+        return result;
+    };
+}
+
 void SpVoice::connectIfNeeded()
 {
     if (m_connected)
@@ -280,6 +294,9 @@ void SpVoice::deliver(const SpeechEvent &posted)
     if (e.kind == SpeechEvent::Sentence) {
         if (m_interests & SpeechEvents::SentenceBoundary)
             emit Sentence(e.stream, e.position, e.textStart, e.textLength);
+    } else if (e.kind == SpeechEvent::Word) {
+        if (m_interests & SpeechEvents::WordBoundary)
+            emit Word(e.stream, e.position, e.textStart, e.textLength);
     } else if (e.kind == SpeechEvent::Level) {
         if (m_interests & SpeechEvents::AudioLevel)
             emit AudioLevel(e.stream, e.position, e.level);

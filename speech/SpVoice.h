@@ -57,7 +57,11 @@ public:
     // Later Speak calls pass each sentence through this before synthesis,
     // unless their flags hold SpeakFlags::AsWritten; empty: no rewrite. It
     // stays when the object is released.
-    void setSentenceRewrite(SentenceRewrite rewrite) { m_rewrite = std::move(rewrite); }
+    void setSentenceRewrite(SentenceRewrite rewrite);
+    // The same with the way back to the sentence's positions, so that Word
+    // events name the words as written. A plain rewrite cannot say where a
+    // word of a changed sentence came from: such sentences report no words.
+    void setSentenceRewrite(MappedSentenceRewrite rewrite) { m_rewrite = std::move(rewrite); }
     // The device again (AudioOutput set to no token).
     void setDefaultAudioOutput() { setAudioOutputStream(nullptr); }
     // Kept for the callers that set it; the output format is always the
@@ -85,6 +89,12 @@ signals:
     // the text's UTF-16 units [characterPosition, characterPosition +
     // length). Reported with SpeechEvents::SentenceBoundary.
     void Sentence(int streamNumber, qint64 streamPosition, int characterPosition, int length);
+    // A word starts to be heard (or written) at streamPosition (its time:
+    // SpeechAudio::msAt); it is the text's UTF-16 units [characterPosition,
+    // characterPosition + length), without the punctuation around it. A
+    // number said as several words is one word here. Reported with
+    // SpeechEvents::WordBoundary.
+    void Word(int streamNumber, qint64 streamPosition, int characterPosition, int length);
 
 private:
     void connectIfNeeded();
@@ -107,5 +117,5 @@ private:
     int m_lastStream = 0;
     bool m_paused = false;
     bool m_allowFormatChanges = true;
-    SentenceRewrite m_rewrite;
+    MappedSentenceRewrite m_rewrite;
 };

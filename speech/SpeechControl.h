@@ -13,19 +13,28 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "SpeechTypes.h"
 
 // What the outputs report back as audio is heard (or written).
 struct SpeechEvent {
     // LatestLevel: take the latest level of written audio (takeLatestLevel).
-    enum Kind { Level, End, LatestLevel, Sentence };
+    enum Kind { Level, End, LatestLevel, Sentence, Word };
     Kind kind = Level;
     quint64 generation = 0;
     int stream = 0;
     qint64 position = 0;
     int level = 0;
-    // Sentence: where its text lies in the spoken text (UTF-16 units).
+    // Sentence, Word: where its text lies in the spoken text (UTF-16 units).
+    int textStart = 0;
+    int textLength = 0;
+};
+
+// A word that starts inside a block: its first sample there, and where its
+// text lies in the spoken text (UTF-16 units).
+struct WordMark {
+    int offset = 0;
     int textStart = 0;
     int textLength = 0;
 };
@@ -43,6 +52,8 @@ struct AudioBlock {
     int textLength = 0;
     int count = 0;
     std::array<qint16, SpeechAudio::BlockSamples> samples{};
+    // The words that start in this block, in order (mostly none or one).
+    std::vector<WordMark> words;
 };
 
 class SpeechControl {
@@ -204,6 +215,19 @@ inline SpeechEvent sentenceEvent(const AudioBlock &b)
     e.position = b.position;
     e.textStart = b.textStart;
     e.textLength = b.textLength;
+    return e;
+}
+
+// The Word event of a word that starts in a block.
+inline SpeechEvent wordEvent(const AudioBlock &b, const WordMark &w)
+{
+    SpeechEvent e;
+    e.kind = SpeechEvent::Word;
+    e.generation = b.generation;
+    e.stream = b.stream;
+    e.position = b.position + qint64(w.offset) * SpeechAudio::BytesPerSample;
+    e.textStart = w.textStart;
+    e.textLength = w.textLength;
     return e;
 }
 

@@ -55,6 +55,12 @@ constexpr int BytesPerSample = 2;
 // One block of about 20 ms: the unit of audio level reports.
 constexpr int BlockSamples = 441;
 constexpr int BlockBytes = BlockSamples * BytesPerSample;
+// The time, in milliseconds from the start of its stream, at which the
+// audio at a stream position (bytes, as events report it) is heard.
+constexpr qint64 msAt(qint64 streamPosition)
+{
+    return streamPosition * 1000 / (qint64(SampleRate) * BytesPerSample);
+}
 } // namespace SpeechAudio
 
 // Rate and volume ranges of the voice object and their defaults.
@@ -71,3 +77,14 @@ constexpr int DefaultVolume = 100;
 // given the name the voice list shows for the voice that says it. Runs on
 // the synthesis thread, so it must be safe to call from there.
 using SentenceRewrite = std::function<QString(QStringView sentence, const QString &voiceName)>;
+
+// A sentence as the pronunciation rules rewrote it, with the way back from
+// a position in the rewritten text to the sentence it was made from, so
+// that word events still name the words the user wrote. An empty toOriginal
+// means the positions cannot be mapped back (word events of that sentence
+// are left out; its sentence event stays).
+struct RewrittenSentence {
+    QString text;
+    std::function<qsizetype(qsizetype rewrittenPosition)> toOriginal;
+};
+using MappedSentenceRewrite = std::function<RewrittenSentence(QStringView sentence, const QString &voiceName)>;

@@ -82,11 +82,45 @@ std::unique_ptr<EspeakVoiceCache> g_voiceCache;
 EngineSamples *g_receiver = nullptr;
 int g_receiverRate = 0;
 bool g_stopped = false;
+// The text being spoken (UTF-8) and, for Flite, the samples of the
+// utterances before the current one.
+const QByteArray *g_text = nullptr;
+qint64 g_fliteBase = 0;
+qint64 g_fliteDelivered = 0;
 
-int espeakCallback(short *wav, int count, espeak_EVENT *)
+// The byte offset of a code point index in UTF-8 text (clamped to its end).
+int byteOffsetOfCodePoint(const QByteArray &utf8, int index)
+{
+    int seen = 0;
+    for (int i = 0; i < utf8.size(); ++i) {
+        if ((uchar(utf8[i]) & 0xC0) == 0x80)
+            continue; // a continuation byte
+        if (seen == index)
+            return i;
+        ++seen;
+    }
+    return int(utf8.size());
+}
+
+// espeak-ng reports 1-based code point positions and lengths in code points.
+void reportEspeakWord(const espeak_EVENT &e)
+{
+    if (!g_text || e.text_position < 1)
+        return;
+    const int start = byteOffsetOfCodePoint(*g_text, e.text_position - 1);
+    const int end = byteOffsetOfCodePoint(*g_text, e.text_position - 1 + std::max(e.length, 1));
+    if (start >= g_text->size())
+        return;
+    g_receiver->word(qint64(e.audio_position) * g_receiverRate / 1000, start, end - start);
+}
+
+int espeakCallback(short *wav, int count, espeak_EVENT *events)
 {
     if (!g_receiver)
         return 1;
+    for (espeak_EVENT *e = events; e && e->type != espeakEVENT_LIST_TERMINATED; ++e)
+        if (e->type == espeakEVENT_WORD)
+            reportEspeakWord(*e);
     if (wav && count > 0 && !g_receiver->take(wav, count, g_receiverRate)) {
         g_stopped = true;
         return 1;
@@ -94,10 +128,39 @@ int espeakCallback(short *wav, int count, espeak_EVENT *)
     return 0;
 }
 
-int fliteCallback(const cst_wave *w, int start, int size, int, cst_audio_streaming_info *)
+// The words of an utterance whose audio starts now: one per token (a number
+// may be several words), at the start of its first segment. Durations are
+// known before the wave is made, so every word is reported ahead of its audio.
+void reportFliteWords(const cst_utterance *utt, int sampleRate)
+{
+    cst_relation *words = utt ? utt_relation(utt, "Word") : nullptr;
+    const cst_item *lastToken = nullptr;
+    for (cst_item *w = words ? relation_head(words) : nullptr; w; w = item_next(w)) {
+        const cst_item *token = item_parent(item_as(w, "Token"));
+        const cst_item *segment = path_to_item(w, "R:SylStructure.daughter1.daughter1");
+        if (!token || !segment || token == lastToken)
+            continue;
+        lastToken = token;
+        const cst_item *before = item_prev(item_as(segment, "Segment"));
+        const float start = before ? item_feat_float(before, "end") : 0.0f;
+        // file_pos marks the token with its leading punctuation.
+        const char *pre = item_feat_present(token, "prepunctuation") ? item_feat_string(token, "prepunctuation") : "";
+        const int byteStart = item_feat_int(token, "file_pos") + int(qstrlen(pre));
+        const int byteLength = int(qstrlen(item_name(token)));
+        g_receiver->word(g_fliteBase + qint64(std::lround(double(start) * sampleRate)), byteStart, byteLength);
+    }
+}
+
+int fliteCallback(const cst_wave *w, int start, int size, int, cst_audio_streaming_info *asi)
 {
     if (!g_receiver || g_stopped)
         return CST_AUDIO_STREAM_STOP;
+    if (start == 0) {
+        // A new utterance of the text.
+        g_fliteBase = g_fliteDelivered;
+        reportFliteWords(asi ? asi->utt : nullptr, w->sample_rate);
+    }
+    g_fliteDelivered += size;
     if (size > 0 && !g_receiver->take(w->samples + start, size, w->sample_rate)) {
         g_stopped = true;
         return CST_AUDIO_STREAM_STOP;
@@ -365,6 +428,9 @@ bool SynthEngines::synthesize(const EngineVoice &voice, const QByteArray &utf8, 
 {
     g_receiver = &out;
     g_stopped = false;
+    g_text = &utf8;
+    g_fliteBase = 0;
+    g_fliteDelivered = 0;
     bool ok = false;
     if (voice.engine == EngineVoice::Espeak) {
         if (initEspeakLocked() && selectEspeakVoice(voice.name)) {
@@ -394,5 +460,6 @@ bool SynthEngines::synthesize(const EngineVoice &voice, const QByteArray &utf8, 
         feat_remove(v->features, "streaming_info");
     }
     g_receiver = nullptr;
+    g_text = nullptr;
     return ok;
 }

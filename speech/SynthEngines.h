@@ -17,6 +17,16 @@ class EngineSamples {
 public:
     virtual ~EngineSamples() = default;
     virtual bool take(const qint16 *samples, int count, int sampleRate) = 0;
+    // A word starts at this sample of the text's speech (counted from its
+    // first sample, at the engine's rate); its text is the UTF-8 bytes
+    // [byteStart, byteStart + byteLength) of the text. Reported before the
+    // samples that reach it, in order.
+    virtual void word(qint64 sample, int byteStart, int byteLength)
+    {
+        Q_UNUSED(sample);
+        Q_UNUSED(byteStart);
+        Q_UNUSED(byteLength);
+    }
 };
 
 struct EngineVoice {

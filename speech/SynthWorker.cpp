@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -65,22 +66,129 @@ private:
 
 namespace {
 
+char32_t codePointAt(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text[i + 1]);
+    return c.unicode();
+}
+
+// The UTF-16 index in text of a byte offset in its UTF-8 form.
+qsizetype utf16IndexOfByte(QStringView text, qsizetype byte)
+{
+    qsizetype bytes = 0;
+    qsizetype i = 0;
+    while (i < text.size() && bytes < byte) {
+        const char32_t cp = codePointAt(text, i);
+        bytes += cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+        i += cp >= 0x10000 ? 2 : 1;
+    }
+    return i;
+}
+
+bool isWordCharacter(char32_t cp)
+{
+    return QChar::isLetterOrNumber(cp) || QChar::category(cp) == QChar::Mark_NonSpacing;
+}
+
+qsizetype codePointBefore(QStringView text, qsizetype i, char32_t &cp)
+{
+    if (i >= 2 && text[i - 1].isLowSurrogate() && text[i - 2].isHighSurrogate()) {
+        cp = QChar::surrogateToUcs4(text[i - 2], text[i - 1]);
+        return i - 2;
+    }
+    cp = text[i - 1].unicode();
+    return i - 1;
+}
+
+// [start, end) as the whole word of the text it lies on: without the
+// punctuation an engine counts with a word ("Dr." is "Dr", a quoted word
+// loses its quotes), and with the rest of a word an engine says in parts
+// ("1990" as "1" and "990"). Kept as it is when nothing in it is a letter or
+// digit (an emoji); false when it holds only white space (an engine says
+// an emoji as two words and places the second after it).
+bool extendToWord(QStringView text, qsizetype &start, qsizetype &end)
+{
+    qsizetype s = start;
+    while (s < end && !isWordCharacter(codePointAt(text, s)))
+        s += codePointAt(text, s) >= 0x10000 ? 2 : 1;
+    if (s >= end)
+        return !text.mid(start, end - start).trimmed().isEmpty();
+    qsizetype e = end;
+    for (qsizetype i = s; i < end;) {
+        const char32_t cp = codePointAt(text, i);
+        i += cp >= 0x10000 ? 2 : 1;
+        if (isWordCharacter(cp))
+            e = i;
+    }
+    for (char32_t cp = 0; s > 0;) {
+        const qsizetype before = codePointBefore(text, s, cp);
+        if (!isWordCharacter(cp))
+            break;
+        s = before;
+    }
+    while (e < text.size() && isWordCharacter(codePointAt(text, e)))
+        e += codePointAt(text, e) >= 0x10000 ? 2 : 1;
+    start = s;
+    end = e;
+    return true;
+}
+
+// The sentence as the engine is given it, and the way back to the text.
+struct SpokenSentence {
+    qsizetype textStart = 0;     // in the job's text
+    qsizetype textLength = 0;
+    QStringView spoken;          // the text the engine says (maybe rewritten)
+    std::function<qsizetype(qsizetype)> toOriginal; // empty: the identity
+    bool wordsKnown = true;      // false: a rewrite without a way back
+};
+
 // Carries one sentence from an engine to the output: time stretching for
 // what the engine cannot reach (and for rate changes within the sentence),
 // resampling to the common rate, cutting into blocks.
 class Pipeline : public EngineSamples {
 public:
-    Pipeline(SpeechControl &control, const SpeakJob &job, int piece, qsizetype textStart, qsizetype textLength,
+    Pipeline(SpeechControl &control, const SpeakJob &job, int piece, const SpokenSentence &sentence,
              qint64 &position, double nativeFactor, SentenceResampler &resampler)
-        : m_control(control), m_job(job), m_piece(piece), m_position(position), m_native(nativeFactor),
-          m_trimLeading(position == 0 && !job.continuesStream), m_resampler(resampler)
+        : m_control(control), m_job(job), m_piece(piece), m_sentence(sentence), m_position(position),
+          m_native(nativeFactor), m_trimLeading(position == 0 && !job.continuesStream), m_resampler(resampler)
     {
         m_block.generation = job.generation;
         m_block.stream = job.stream;
         m_block.piece = piece;
         m_block.sentenceStart = true;
-        m_block.textStart = int(textStart);
-        m_block.textLength = int(textLength);
+        m_block.textStart = int(sentence.textStart);
+        m_block.textLength = int(sentence.textLength);
+    }
+
+    // Engine words arrive in engine samples; they are placed in the output
+    // once the samples around them are taken (the speed may change).
+    void word(qint64 sample, int byteStart, int byteLength) override
+    {
+        if (!m_sentence.wordsKnown || byteLength <= 0)
+            return;
+        qsizetype start = utf16IndexOfByte(m_sentence.spoken, byteStart);
+        qsizetype end = utf16IndexOfByte(m_sentence.spoken, qsizetype(byteStart) + byteLength);
+        if (start >= m_sentence.spoken.size())
+            return;
+        if (m_sentence.toOriginal) {
+            const qsizetype originalStart = m_sentence.toOriginal(start);
+            end = std::max(m_sentence.toOriginal(end), originalStart + 1);
+            start = originalStart;
+        }
+        start = std::clamp<qsizetype>(start, 0, m_sentence.textLength);
+        end = std::clamp<qsizetype>(end, start, m_sentence.textLength);
+        if (start >= end)
+            return;
+        const QStringView text = QStringView(m_job.text).mid(m_sentence.textStart, m_sentence.textLength);
+        if (!extendToWord(text, start, end))
+            return;
+        // An engine may name one word twice (a rewritten word said as two).
+        if (m_lastWordStart == m_sentence.textStart + start)
+            return;
+        m_lastWordStart = m_sentence.textStart + start;
+        m_engineWords.push_back({sample, int(m_sentence.textStart + start), int(end - start)});
     }
     ~Pipeline() override
     {
@@ -107,6 +215,7 @@ public:
             cancelled = true;
             return false;
         }
+        m_engineTaken += count;
         if (m_trimLeading) {
             // The engines open a text with up to a few hundred ms of
             // silence; a text starts with its first sound instead.
@@ -121,6 +230,8 @@ public:
             count -= onset - keep;
         }
         const float speed = float(speedFactor(m_control.rate.load()) / m_native);
+        placeWords(m_engineTaken - count, m_engineTaken,
+                   double(SpeechAudio::SampleRate) / sampleRate / (std::abs(speed - 1.0f) < 0.002f ? 1.0 : speed));
         if (!m_sonic && std::abs(speed - 1.0f) < 0.002f)
             return resample(samples, count, sampleRate);
         if (!m_sonic) {
@@ -138,6 +249,7 @@ public:
     // last block.
     bool finish()
     {
+        placeWords(m_engineTaken, m_engineTaken, 1.0); // words past the last sound
         if (m_sonic) {
             sonicFlushStream(m_sonic);
             if (!drainSonic())
@@ -154,7 +266,8 @@ public:
                     return false;
             }
         }
-        if (m_block.count > 0) {
+        m_finishing = true;
+        if (m_block.count > 0 || !m_outputWords.empty()) {
             std::fill(m_block.samples.begin() + m_block.count, m_block.samples.end(), qint16(0));
             m_block.count = SpeechAudio::BlockSamples;
             return send();
@@ -207,14 +320,37 @@ private:
         return true;
     }
 
+    // Takes the engine words up to engine sample `to` into the output's
+    // timeline; the kept samples [from, to) make `factor` output samples each.
+    void placeWords(qint64 from, qint64 to, double factor)
+    {
+        while (!m_engineWords.empty() && (m_engineWords.front().sample < to || from == to)) {
+            const EngineWord w = m_engineWords.front();
+            m_engineWords.pop_front();
+            const double at = m_expectedOut + double(std::max<qint64>(0, w.sample - from)) * factor;
+            m_outputWords.push_back({qint64(std::llround(at)), w.textStart, w.textLength});
+        }
+        m_expectedOut += double(to - from) * factor;
+    }
+
     bool send()
     {
         m_block.position = m_position;
+        const qint64 blockEnd = m_sent + m_block.count;
+        const bool last = m_block.count < SpeechAudio::BlockSamples || m_finishing;
+        while (!m_outputWords.empty() && (m_outputWords.front().sample < blockEnd || last)) {
+            const OutputWord &w = m_outputWords.front();
+            const int offset = int(std::clamp<qint64>(w.sample - m_sent, 0, std::max(0, m_block.count - 1)));
+            m_block.words.push_back({offset, w.textStart, w.textLength});
+            m_outputWords.pop_front();
+        }
         switch (m_job.output->push(m_block)) {
         case BlockOutput::Push::Ok:
             m_position += qint64(m_block.count) * SpeechAudio::BytesPerSample;
+            m_sent += m_block.count;
             m_block.count = 0;
             m_block.sentenceStart = false;
+            m_block.words.clear();
             return true;
         case BlockOutput::Push::Cancelled:
             cancelled = true;
@@ -226,9 +362,28 @@ private:
         return false;
     }
 
+    struct EngineWord {
+        qint64 sample;
+        int textStart;
+        int textLength;
+    };
+    struct OutputWord {
+        qint64 sample; // output samples from the sentence's first
+        int textStart;
+        int textLength;
+    };
+
     SpeechControl &m_control;
     const SpeakJob &m_job;
     int m_piece;
+    const SpokenSentence &m_sentence;
+    std::deque<EngineWord> m_engineWords;
+    std::deque<OutputWord> m_outputWords;
+    qsizetype m_lastWordStart = -1;
+    qint64 m_engineTaken = 0;  // engine samples taken, trimmed ones too
+    double m_expectedOut = 0;  // output samples they make
+    qint64 m_sent = 0;         // output samples of this sentence sent
+    bool m_finishing = false;
     qint64 &m_position;
     double m_native;
     bool m_trimLeading;
@@ -332,16 +487,18 @@ void SynthWorker::process(const SpeakJob &job)
             m_curPiece = piece;
         }
         const double native = SynthEngines::nativeFactor(job.voice, speedFactor(m_control.rate.load()));
-        Pipeline pipeline(m_control, job, piece, start, length, position, native, *m_resampler);
-        QStringView sentence = QStringView(job.text).mid(start, length);
-        QString rewritten;
+        SpokenSentence sentence{start, length, QStringView(job.text).mid(start, length), {}, true};
+        RewrittenSentence rewritten;
         if (job.rewrite) {
-            rewritten = job.rewrite(sentence, job.voiceName);
-            sentence = rewritten;
-            if (sentence.trimmed().isEmpty())
+            rewritten = job.rewrite(sentence.spoken, job.voiceName);
+            sentence.spoken = rewritten.text;
+            sentence.toOriginal = rewritten.toOriginal;
+            sentence.wordsKnown = bool(rewritten.toOriginal);
+            if (sentence.spoken.trimmed().isEmpty())
                 continue;   // the rules took the whole sentence away
         }
-        const QByteArray utf8 = sentence.toUtf8();
+        Pipeline pipeline(m_control, job, piece, sentence, position, native, *m_resampler);
+        const QByteArray utf8 = sentence.spoken.toUtf8();
         {
             std::lock_guard lock(engines.lock());
             engines.synthesize(job.voice, utf8, native, pipeline);

@@ -25,7 +25,7 @@ struct SpeakJob {
     EngineVoice voice;
     std::shared_ptr<BlockOutput> output;
     // Applied to each sentence ahead of its synthesis; empty: none.
-    SentenceRewrite rewrite;
+    MappedSentenceRewrite rewrite;
     QString voiceName;
     // The text continues one spoken before it (a part of a longer text):
     // its leading silence is kept, as between two sentences.
