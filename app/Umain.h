@@ -36,6 +36,7 @@ class KeyHookLink;
 class KeyMessageFilter;
 class KeyNameLookup;
 class Reader;
+class ReadingFollower;
 class SpVoice;
 class VoiceControls;
 class AudioExporter;
@@ -324,7 +325,13 @@ public:
     // Export Audio (File menu, last item).
     QAction *NExportAudio = nullptr;
     AudioExporter *audioExporter() const { return m_audioExporter.get(); }
+    // Following the reading: Speak From Cursor (last in the Speak menu and
+    // the editor's pop-up menu), Highlight Words While Reading (last in the
+    // View menu), and the follower that answers them.
+    QAction *NSpeakFromCursor = nullptr, *NNSpeakFromCursor = nullptr, *NHighlightWords = nullptr;
+    ReadingFollower *readingFollower() const { return m_follower; }
 private:
+    ReadingFollower *m_follower = nullptr;
     std::unique_ptr<Documents> m_documents;
     std::unique_ptr<DocumentConverters> m_converters;
     std::unique_ptr<XkbCharacterKeys> m_characterKeys;

@@ -146,6 +146,9 @@ void TFmain::createMainMenu()
     NDefaultvolume = addItem(NSpeakI, "NDefaultvolume", QStringLiteral("Default Volume"), &TFmain::NDefaultvolumeClick);
     NSpeakI->addSeparator();
     NPronunciation = addItem(NSpeakI, "NPronunciation", QStringLiteral("Pronunciation..."), &TFmain::NPronunciationClick);
+    // Answered by the reading follower (createSpeech).
+    NSpeakFromCursor = addItem(NSpeakI, "NSpeakFromCursor", QStringLiteral("Speak From Cursor"), nullptr,
+                               QKeySequence(Qt::CTRL | Qt::Key_R));
     bar->addMenu(NSpeakI);
 
     NViewMenu = namedMenu(this, "NViewMenu", QStringLiteral("View(&V)"));
@@ -155,6 +158,8 @@ void TFmain::createMainMenu()
     NPropertybar = checkable(addItem(NViewMenu, "NPropertybar", QStringLiteral("Propery Bar(&O)"), &TFmain::NPropertybarClick));
     for (QAction *a : {NToolbar, NAddressBar, NProgressbar, NPropertybar})
         a->setChecked(true);
+    NHighlightWords = checkable(addItem(NViewMenu, "NHighlightWords", QStringLiteral("Highlight Words While Reading"), nullptr));
+    NHighlightWords->setChecked(true);
     bar->addMenu(NViewMenu);
 
     NLanguage = namedMenu(this, "NLanguage", QStringLiteral("Language(&L)"));
@@ -186,6 +191,7 @@ void TFmain::createEditorMenu()
     NNAloud = addItem(PMRight, "NNAloud", QStringLiteral("Speak(&S)"), &TFmain::BtnAloudClick);
     NNPause = addItem(PMRight, "NNPause", QStringLiteral("Pause(&U)"), &TFmain::BtnPauseClick);
     NNStop = addItem(PMRight, "NNStop", QStringLiteral("Stop(&O)"), &TFmain::BtnStopClick);
+    NNSpeakFromCursor = addItem(PMRight, "NNSpeakFromCursor", QStringLiteral("Speak From Cursor"), nullptr);
     connect(RichEdit1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { PMRight->popup(RichEdit1->viewport()->mapToGlobal(pos)); });
 }

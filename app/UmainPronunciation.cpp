@@ -55,9 +55,17 @@ void TFmain::applyPronunciationRules()
     };
     auto rules = std::make_shared<const PronunciationRules>(m_pronunciation->rules(), report);
     SentenceRewrite rewrite;
-    if (!rules->isEmpty())
+    MappedSentenceRewrite mapped;
+    if (!rules->isEmpty()) {
         rewrite = [rules](QStringView sentence, const QString &voiceName) { return rules->apply(sentence, voiceName); };
-    SpVoice1->setSentenceRewrite(rewrite);
+        // Read aloud, words are highlighted where the user wrote them.
+        mapped = [rules](QStringView sentence, const QString &voiceName) {
+            RewrittenText r = rules->rewrite(sentence, voiceName);
+            return RewrittenSentence{std::move(r.text),
+                                     [map = std::move(r.map)](qsizetype p) { return map.toOriginal(p); }};
+        };
+    }
+    SpVoice1->setSentenceRewrite(mapped);
     m_audioExporter->setSentenceRewrite(rewrite);
 }
 

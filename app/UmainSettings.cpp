@@ -8,6 +8,7 @@
 #include <Formatting.h>
 #include <LocaleTable.h>
 #include <Platform.h>
+#include <ReadingFollower.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,6 +25,9 @@ void TFmain::readSettings()
     const QString path = settingsFilePath();
     removeLeftoverTemporaries(QFileInfo(path).path());
     m_stored = readStartupSettings(path, languageNameForId(m_platform.languageId()));
+    // Anything but "Yes" or "No" keeps the option on.
+    if (const std::optional<bool> highlight = parseYesNo(m_stored.highlightWords))
+        m_follower->setHighlightWords(*highlight);
 }
 
 void TFmain::applyBars()
@@ -80,6 +84,7 @@ ShutdownValues TFmain::shutdownValues() const
     v.showClipBrdText = CBShowClipBrdText->isChecked();
     if (cbVoices->currentIndex() >= 0)
         v.engine = cbVoices->currentIndex();
+    v.highlightWords = m_follower->highlightWords();
     return v;
 }
 

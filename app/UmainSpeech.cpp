@@ -3,6 +3,7 @@
 #include "Umain.h"
 
 #include <Reader.h>
+#include <ReadingFollower.h>
 #include <SpVoice.h>
 #include <SpeechTypes.h>
 #include <VoiceControls.h>
@@ -10,21 +11,11 @@
 #include <WavExporter.h>
 
 #include <QComboBox>
+#include <QPointer>
 
 #include <QProgressBar>
 #include <QSlider>
 #include <QTextEdit>
-
-namespace {
-// The editor's selection as plain text with its line breaks.
-QString plainSelection(const QTextEdit *editor)
-{
-    QString text = editor->textCursor().selectedText();
-    text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
-    text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
-    return text;
-}
-} // namespace
 
 void TFmain::createSpeech()
 {
@@ -35,6 +26,22 @@ void TFmain::createSpeech()
     m_reader = std::make_unique<Reader>(*SpVoice1);
     m_voiceControls =
         std::make_unique<VoiceControls>(*SpVoice1, m_platform, cbVoices, TBRate, lblRate, TBVolume, lblVolume);
+    // Speak reads through the follower, which highlights the word heard.
+    m_follower = new ReadingFollower(
+        RichEdit1,
+        [this](const QString &text) {
+            return m_reader->speak(text, m_voiceControls->selectedToken(), TBRate->value(), TBVolume->value(),
+                                   SpeechEvents::All);
+        },
+        this);
+    m_follower->setObjectName(QStringLiteral("ReadingFollower1"));
+    m_follower->bindActions(NSpeakFromCursor, NNSpeakFromCursor, NHighlightWords);
+    m_reader->setReleaseHandler([follower = QPointer<ReadingFollower>(m_follower)] {
+        if (follower)
+            follower->readingReleased();
+    });
+    connect(SpVoice1, &SpVoice::Word, m_follower, &ReadingFollower::wordHeard);
+    connect(SpVoice1, &SpVoice::EndStream, m_follower, &ReadingFollower::streamEnded);
     // The WAV conversions speak with what the controls show, as Speak does.
     m_wavExporter = std::make_unique<WavExporter>(
         RichEdit1, *SpVoice1,
@@ -59,8 +66,7 @@ void TFmain::NExportLineWavClick() { guarded([this] { m_wavExporter->NExportLine
 
 void TFmain::BtnAloudClick()
 {
-    const QString text = Reader::textToRead(plainSelection(RichEdit1), RichEdit1->toPlainText());
-    m_reader->speak(text, m_voiceControls->selectedToken(), TBRate->value(), TBVolume->value(), SpeechEvents::All);
+    m_follower->speak();
 }
 
 void TFmain::BtnPauseClick() { m_reader->pause(); }

@@ -16,22 +16,25 @@ QString Reader::textToRead(const QString &selectedText, const QString &wholeText
     return selectedText.isEmpty() ? wholeText : selectedText;
 }
 
-void Reader::speak(const QString &text, const QString &voiceToken, int rate, int volume, int eventInterests,
-                   int extraFlags)
+int Reader::speak(const QString &text, const QString &voiceToken, int rate, int volume, int eventInterests,
+                  int extraFlags)
 {
     try {
         m_paused = false;
         m_voice.Disconnect();
+        if (m_released)
+            m_released();
         if (voiceToken.isEmpty())
             throw VocarnError(QStringLiteral("No voice is chosen."));
         m_voice.setVoice(voiceToken);
         m_voice.setRate(rate);
         m_voice.setVolume(volume);
         m_voice.setEventInterests(eventInterests);
-        m_voice.Speak(text, SpeakFlags::Async | extraFlags);
+        return m_voice.Speak(text, SpeakFlags::Async | extraFlags);
     } catch (const std::exception &) {
         // Reading shows no message.
     }
+    return 0;
 }
 
 void Reader::pause()
@@ -55,6 +58,8 @@ void Reader::stop()
         m_paused = false;
     } catch (const std::exception &) {
     }
+    if (m_released)
+        m_released();
 }
 
 void Reader::speakNow(const QString &text)

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 class SpeechVoice;
 
 // Reading the editor's text aloud: the Speak, Pause and Stop commands on
@@ -20,8 +22,9 @@ public:
     // voice chosen) says nothing. Errors are dropped; the steps after a
     // failing one are skipped.
     // extraFlags go to Speak beside Async (SpeakFlags::AsWritten).
-    void speak(const QString &text, const QString &voiceToken, int rate, int volume, int eventInterests,
-               int extraFlags = 0);
+    // Returns the stream number of the text, 0 when nothing is said.
+    int speak(const QString &text, const QString &voiceToken, int rate, int volume, int eventInterests,
+              int extraFlags = 0);
 
     // Pause: resumes when paused, pauses otherwise, whether or not anything
     // is being spoken. On an error the flag keeps its value.
@@ -37,10 +40,15 @@ public:
 
     bool paused() const { return m_paused; }
 
+    // Called whenever Speak or Stop releases the voice object, so that what
+    // follows the speech (the word highlight) lets go of it.
+    void setReleaseHandler(std::function<void()> released) { m_released = std::move(released); }
+
     // The progress bar position (0..10) for an audio level.
     static int progressPosition(int level);
 
 private:
     SpeechVoice &m_voice;
     bool m_paused = false; // FPaused
+    std::function<void()> m_released;
 };

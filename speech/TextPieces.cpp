@@ -1,5 +1,6 @@
 #include "TextPieces.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -92,4 +93,31 @@ bool TextPieces::next(qsizetype &start, qsizetype &length)
     while (length > 0 && isSpace(m_text.at(start + length - 1)))
         --length;
     return true;
+}
+
+qsizetype TextPieces::sentenceStart(const QString &text, qsizetype position)
+{
+    const qsizetype n = text.size();
+    position = std::clamp<qsizetype>(position, 0, n);
+    qsizetype start = 0;
+    for (qsizetype i = position; i > 0; --i) {
+        const QChar c = text.at(i - 1);
+        if (isLineBreak(c) || isCjkStop(c)) {
+            start = i;
+            break;
+        }
+        // A space after . ! ? (with closing quotes) ends the sentence before.
+        if (isSpace(c) && i - 1 > 0) {
+            qsizetype j = i - 1;
+            while (j > 0 && isCloser(text.at(j - 1)))
+                --j;
+            if (j > 0 && (isStop(text.at(j - 1)) || isCjkStop(text.at(j - 1)))) {
+                start = i;
+                break;
+            }
+        }
+    }
+    while (start < n && isSpace(text.at(start)))
+        ++start;
+    return std::min(start, n);
 }

@@ -17,6 +17,13 @@ public:
     // The next piece, or false at the end of the text.
     bool next(qsizetype &start, qsizetype &length);
 
+    // Where the sentence that holds `position` starts, by the same sentence
+    // ends (looking back from the position only, so a book costs no more
+    // than a line): just after the last sentence end before it, past the
+    // white space that follows. A position in the white space after a
+    // sentence belongs to the next one.
+    static qsizetype sentenceStart(const QString &text, qsizetype position);
+
 private:
     QString m_text;
     qsizetype m_pos = 0;

@@ -81,6 +81,7 @@ StoredSettings readStartupSettings(const QString &iniPath, const QString &langua
     s.progressBar = ini.readBool(kSection, QStringLiteral("ProgressBar"), s.progressBar);
     s.propertyBar = ini.readBool(kSection, QStringLiteral("PropertyBar"), s.propertyBar);
     s.color = static_cast<quint32>(ini.readInteger(kSection, QStringLiteral("Color"), static_cast<qint32>(s.color)));
+    s.highlightWords = ini.readString(kSection, QStringLiteral("HighlightWords"), s.highlightWords);
     return s;
 }
 
@@ -104,5 +105,6 @@ void writeShutdownSettings(const QString &iniPath, const ShutdownValues &v)
     ini.writeString(kSection, QStringLiteral("ShowClipBrdText"), yesNoText(v.showClipBrdText));
     if (v.engine)
         ini.writeInteger(kSection, QStringLiteral("Engine"), *v.engine);
+    ini.writeString(kSection, QStringLiteral("HighlightWords"), yesNoText(v.highlightWords));
     ini.save();
 }

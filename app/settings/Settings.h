@@ -42,6 +42,7 @@ struct StoredSettings {
     bool progressBar = true;              // "ProgressBar"
     bool propertyBar = true;              // "PropertyBar"
     quint32 color = 0xFF000005;           // "Color": the system window colour
+    QString highlightWords = QStringLiteral("Yes");     // "HighlightWords"
 
     KeyEchoMode keyEchoMode() const { return parseKeyEchoMode(speakKey); }
     bool wordWrapOn() const { return wordWrap != 0; }
@@ -79,11 +80,12 @@ struct ShutdownValues {
     bool speakClipBrd = true;     // CBSpeakClipBrd
     bool showClipBrdText = false; // CBShowClipBrdText
     std::optional<int> engine;    // selected voice index; nullopt leaves "Engine" as stored
+    bool highlightWords = true;   // View > Highlight Words While Reading
 };
 
 // Writes Rate, Volume, Font, Color, WordWrap, ToolBar, AddressBar,
 // ProgressBar, PropertyBar, SpeakKey, ShowKeyWord, SpeakClipBrd,
-// ShowClipBrdText and (when a voice is selected) Engine, in that order,
+// ShowClipBrdText, (when a voice is selected) Engine and HighlightWords, in that order,
 // keeping every other line of the file, and saves the file once, atomically.
 // Throws VocarnError "Unable to write to <file>" when it cannot be written.
 void writeShutdownSettings(const QString &iniPath, const ShutdownValues &values);

@@ -1,0 +1,237 @@
+#include "ReadingFollower.h"
+
+#include <Reader.h>
+#include <TextPieces.h>
+
+#include <QAction>
+#include <QEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <algorithm>
+
+namespace {
+
+// Marks the extra selection that is the word highlight among the others.
+constexpr int HighlightMark = QTextFormat::UserProperty + 0x18;
+
+// Lines of context kept above the word (and below it).
+constexpr int ContextLines = 2;
+
+// The editor's selection as plain text with its line breaks: one character
+// for each of the document's, so positions in it are document positions
+// from the selection's start.
+QString plainSelection(const QTextCursor &cursor)
+{
+    QString text = cursor.selectedText();
+    text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+    text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    return text;
+}
+
+bool isHighlight(const QTextEdit::ExtraSelection &s)
+{
+    return s.format.boolProperty(HighlightMark);
+}
+
+} // namespace
+
+ReadingFollower::ReadingFollower(QTextEdit *editor, SpeakText speak, QObject *parent)
+    : QObject(parent), m_editor(editor), m_speak(std::move(speak))
+{
+    connect(editor->document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+        if (m_stream != 0)
+            m_edits.append({position, removed, added});
+    });
+    connect(editor, &QTextEdit::cursorPositionChanged, this, [this] { userMovedView(); });
+    connect(editor->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { userMovedView(); });
+    connect(editor->horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this] { userMovedView(); });
+    editor->viewport()->installEventFilter(this);
+}
+
+ReadingFollower::~ReadingFollower() = default;
+
+void ReadingFollower::bindActions(QAction *fromCursorItem, QAction *popupFromCursorItem, QAction *highlightItem)
+{
+    for (QAction *a : {fromCursorItem, popupFromCursorItem})
+        if (a)
+            connect(a, &QAction::triggered, this, [this] { speakFromCursor(); });
+    m_highlightAction = highlightItem;
+    if (highlightItem) {
+        highlightItem->setCheckable(true);
+        highlightItem->setChecked(m_highlightWords);
+        connect(highlightItem, &QAction::triggered, this, [this](bool checked) { setHighlightWords(checked); });
+    }
+}
+
+void ReadingFollower::speak()
+{
+    if (!m_editor)
+        return;
+    const QTextCursor cursor = m_editor->textCursor();
+    const QString selected = plainSelection(cursor);
+    const QString text = Reader::textToRead(selected, m_editor->toPlainText());
+    start(text, selected.isEmpty() ? 0 : cursor.selectionStart());
+}
+
+void ReadingFollower::speakFromCursor()
+{
+    if (!m_editor)
+        return;
+    const QString whole = m_editor->toPlainText();
+    const int from = int(TextPieces::sentenceStart(whole, m_editor->textCursor().position()));
+    start(whole.mid(from), from);
+}
+
+void ReadingFollower::start(const QString &text, int documentOffset)
+{
+    // Speaking releases the voice object first, which ends the reading
+    // followed so far (readingReleased).
+    const int stream = m_speak ? m_speak(text) : 0;
+    readingReleased();
+    if (stream == 0)
+        return;
+    m_stream = stream;
+    m_text = text;
+    m_offset = documentOffset;
+    m_followView = true;
+}
+
+void ReadingFollower::setHighlightWords(bool on)
+{
+    m_highlightWords = on;
+    if (m_highlightAction)
+        m_highlightAction->setChecked(on);
+    if (!on)
+        clearHighlight();
+}
+
+std::optional<std::pair<int, int>> ReadingFollower::highlight() const
+{
+    return m_shown;
+}
+
+void ReadingFollower::wordHeard(int stream, qint64, int textPosition, int length)
+{
+    if (stream != m_stream || m_stream == 0 || !m_highlightWords || !m_editor)
+        return;
+    if (textPosition < 0 || length <= 0 || textPosition + length > m_text.size())
+        return;
+    const std::optional<int> at = documentPosition(textPosition, length);
+    if (!at) {
+        clearHighlight(); // the word was changed or deleted
+        return;
+    }
+    showWord(*at, length);
+}
+
+void ReadingFollower::streamEnded(int stream, qint64)
+{
+    if (stream == m_stream)
+        readingReleased();
+}
+
+void ReadingFollower::readingReleased()
+{
+    m_stream = 0;
+    m_text.clear();
+    m_edits.clear();
+    clearHighlight();
+}
+
+std::optional<int> ReadingFollower::documentPosition(int textPosition, int length) const
+{
+    int position = m_offset + textPosition;
+    for (const Edit &e : m_edits) {
+        if (e.position + e.removed <= position) {
+            position += e.added - e.removed; // before the word
+        } else if (e.position >= position + length) {
+            // after the word
+        } else if (e.removed != e.added) {
+            return std::nullopt; // into the word
+        }
+        // The same length in place: formatting, or a word typed over; the
+        // text is compared below.
+    }
+    const QTextDocument *document = m_editor->document();
+    if (position < 0 || position + length > document->characterCount() - 1)
+        return std::nullopt;
+    for (int i = 0; i < length; ++i) {
+        QChar c = document->characterAt(position + i);
+        if (c == QChar(QChar::ParagraphSeparator) || c == QChar(QChar::LineSeparator))
+            c = u'\n';
+        if (c != m_text.at(textPosition + i))
+            return std::nullopt;
+    }
+    return position;
+}
+
+void ReadingFollower::showWord(int position, int length)
+{
+    if (m_shown && m_shown->first == position && m_shown->second == length)
+        return;
+    QTextEdit::ExtraSelection word;
+    word.cursor = QTextCursor(m_editor->document());
+    word.cursor.setPosition(position);
+    word.cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+    word.format.setBackground(m_color);
+    word.format.setProperty(HighlightMark, true);
+    QList<QTextEdit::ExtraSelection> selections = m_editor->extraSelections();
+    selections.removeIf(isHighlight);
+    selections.append(word);
+    m_editor->setExtraSelections(selections);
+    m_shown = std::make_pair(position, length);
+    keepInView(position, length);
+    emit highlightMoved(position, length);
+}
+
+void ReadingFollower::clearHighlight()
+{
+    if (!m_shown || !m_editor)
+        return;
+    m_shown.reset();
+    QList<QTextEdit::ExtraSelection> selections = m_editor->extraSelections();
+    selections.removeIf(isHighlight);
+    m_editor->setExtraSelections(selections);
+    emit highlightMoved(-1, 0);
+}
+
+void ReadingFollower::keepInView(int position, int length)
+{
+    if (!m_followView)
+        return;
+    QTextCursor cursor(m_editor->document());
+    cursor.setPosition(position);
+    const QRect first = m_editor->cursorRect(cursor);
+    cursor.setPosition(position + length);
+    const QRect last = m_editor->cursorRect(cursor);
+    const int line = std::max(first.height(), 1);
+    const int margin = ContextLines * line;
+    const int height = m_editor->viewport()->height();
+    const int width = m_editor->viewport()->width();
+    m_movingView = true;
+    QScrollBar *vertical = m_editor->verticalScrollBar();
+    // Too high, or too low: the word goes to the top, below its context.
+    if (first.top() < margin || last.bottom() > height - margin)
+        vertical->setValue(vertical->value() + first.top() - std::min(margin, std::max(0, height - 2 * line)));
+    QScrollBar *horizontal = m_editor->horizontalScrollBar();
+    if (first.left() < 0 || last.right() > width)
+        horizontal->setValue(horizontal->value() + first.left() - width / 4);
+    m_movingView = false;
+}
+
+void ReadingFollower::userMovedView()
+{
+    if (m_stream != 0 && !m_movingView)
+        m_followView = false;
+}
+
+bool ReadingFollower::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_editor && watched == m_editor->viewport() && event->type() == QEvent::Wheel)
+        userMovedView();
+    return QObject::eventFilter(watched, event);
+}
