@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -17,6 +19,9 @@ namespace {
 
 // Marks the extra selection that is the word highlight among the others.
 constexpr int HighlightMark = QTextFormat::UserProperty + 0x18;
+
+// How long a reading chosen with a shortcut waits for the key's echo (ms).
+constexpr int KeyEchoGrace = 150;
 
 // Lines of context kept above the word (and below it).
 constexpr int ContextLines = 2;
@@ -58,7 +63,15 @@ void ReadingFollower::bindActions(QAction *fromCursorItem, QAction *popupFromCur
 {
     for (QAction *a : {fromCursorItem, popupFromCursorItem})
         if (a)
-            connect(a, &QAction::triggered, this, [this] { speakFromCursor(); });
+            connect(a, &QAction::triggered, this, [this] {
+                // Chosen with its keys: key echo says the key first and
+                // would cut a reading started before it short, so the
+                // reading starts once the echo has had its turn.
+                if (QGuiApplication::keyboardModifiers() & Qt::ControlModifier)
+                    QTimer::singleShot(KeyEchoGrace, this, [this] { speakFromCursor(); });
+                else
+                    speakFromCursor();
+            });
     m_highlightAction = highlightItem;
     if (highlightItem) {
         highlightItem->setCheckable(true);
