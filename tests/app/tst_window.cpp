@@ -192,10 +192,11 @@ void WindowTest::mainMenuItems()
                           "NspeakLetter|Speak keys(Only letters)|", "NSpeakdigit|Speak keys(Only numbers)|",
                           "NspeakClipBrd|Speak Clipboard Text|", "-", "NshowKeyWord|Show Keystroke|",
                           "NshowclipBrdText|Show Clipboard Text|", "-", "NDefaultRate|Default Rate|",
-                          "NDefaultvolume|Default Volume|", "-", "NPronunciation|Pronunciation...|"}));
+                          "NDefaultvolume|Default Volume|", "-", "NPronunciation|Pronunciation...|",
+                          "NSpeakFromCursor|Speak From Cursor|Ctrl+R"}));
     QCOMPARE(itemsOf(f.window->NViewMenu),
              (QStringList{"NToolbar|Toolbar(&T)|", "NAddressBar|Address Bar(&A)|", "NProgressbar|Progress Bar(&P)|",
-                          "NPropertybar|Propery Bar(&O)|"}));
+                          "NPropertybar|Propery Bar(&O)|", "NHighlightWords|Highlight Words While Reading|"}));
     for (QAction *a : f.window->NViewMenu->actions())
         QVERIFY2(a->isChecked(), qPrintable(a->objectName()));
     QCOMPARE(itemsOf(f.window->NHelpMenu),
@@ -217,7 +218,8 @@ void WindowTest::trayAndPopupMenus()
     Fixture f;
     QCOMPARE(itemsOf(f.window->PMRight),
              (QStringList{"NNCut|Cut(&X)|", "NNcopy|Copy(&C)|", "NNPaste|Paste(&P)|", "-", "NNAloud|Speak(&S)|",
-                          "NNPause|Pause(&U)|", "NNStop|Stop(&O)|"}));
+                          "NNPause|Pause(&U)|", "NNStop|Stop(&O)|",
+                          "NNSpeakFromCursor|Speak From Cursor|"}));
     QCOMPARE(itemsOf(f.window->PMBar),
              (QStringList{"NHideShow|Restore|", "-", "NNNOpen|Open|", "NNNPaste|Paste|", "-", "NNNAloud|Speak|",
                           "NNNPause|Pause|", "NNNStop|Stop|", "-", "NNNExport|Convert To Wav|",

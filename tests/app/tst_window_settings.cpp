@@ -1,6 +1,7 @@
 // The main window reads set.ini at start-up and writes it back at exit.
 #include <FakePlatform.h>
 #include <ScriptedDialogs.h>
+#include <ReadingFollower.h>
 #include <Umain.h>
 
 #include <QAction>
@@ -69,13 +70,14 @@ private slots:
         QVERIFY(r.window->CBSpeakClipBrd->isChecked());
         QVERIFY(!r.window->CBShowKeyWord->isChecked());
         QVERIFY(!r.window->CBShowClipBrdText->isChecked());
+        QVERIFY(r.window->NHighlightWords->isChecked());
         r.window->cbVoices->setCurrentIndex(-1);   // no voice chosen
         r.window->TntFormDestroy();
         QVERIFY(r.dialogs.errors.isEmpty());
         const QString ini = readIni();
         for (const char *line : {"Rate=0", "Volume=80", "Font=\"Tahoma\", 8, [], [clWindowText]",
                                  "Color=-16777211", "WordWrap=1", "ToolBar=1", "PropertyBar=1", "SpeakKey=All",
-                                 "ShowKeyWord=No", "SpeakClipBrd=Yes", "ShowClipBrdText=No"})
+                                 "ShowKeyWord=No", "SpeakClipBrd=Yes", "ShowClipBrdText=No", "HighlightWords=Yes"})
             QVERIFY2(ini.contains(QLatin1String(line)), line);
         QVERIFY(!ini.contains(QLatin1String("Engine")));   // no voice selected
     }
@@ -91,6 +93,7 @@ private slots:
             r.window->TBVolume->setValue(35);
             r.window->NspeakLetterDigit->trigger();   // letters and numbers, from the Speak menu
             r.window->CBShowKeyWord->click();
+            r.window->NHighlightWords->trigger();   // View > Highlight Words While Reading off
             r.window->TntFormDestroy();
         }
         Run again;
@@ -110,12 +113,16 @@ private slots:
         QVERIFY(w.NNSpeakLetterDigit->isChecked());
         QVERIFY(w.CBShowKeyWord->isChecked());
         QVERIFY(w.NshowKeyWord->isChecked());
+        QVERIFY(!w.NHighlightWords->isChecked());
+        QVERIFY(!w.readingFollower()->highlightWords());
+        QVERIFY(readIni().contains(QLatin1String("HighlightWords=No")));
     }
 
     void echoValuesAreComparedExactly()
     {
-        writeIni("[set]\nSpeakkey=all\nShowkeyWord=yes\nSpeakClipBrd=No\n");
+        writeIni("[set]\nSpeakkey=all\nShowkeyWord=yes\nSpeakClipBrd=No\nHighlightWords=no\n");
         Run r;
+        QVERIFY(r.window->NHighlightWords->isChecked());   // "no" is neither Yes nor No
         for (QCheckBox *b : {r.window->CBSpeakKeyAll, r.window->CBSpeakletterdigit, r.window->CBSpeakLetter,
                              r.window->CBSpeakdigit, r.window->CBShowKeyWord, r.window->CBSpeakClipBrd})
             QVERIFY2(!b->isChecked(), qPrintable(b->objectName()));

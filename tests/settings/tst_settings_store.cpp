@@ -81,6 +81,7 @@ void SettingsStoreTest::firstRunDefaultsAndTheirWriteAtExit()
     QCOMPARE(parseYesNo(s.showKeyWord), std::optional<bool>(false));
     QCOMPARE(parseYesNo(s.showClipBrdText), std::optional<bool>(false));
     QCOMPARE(parseYesNo(s.speakClipBrd), std::optional<bool>(true));
+    QCOMPARE(parseYesNo(s.highlightWords), std::optional<bool>(true));
     QCOMPARE(s.rate, 0);
     QCOMPARE(s.volume, 80);
     QCOMPARE(s.languageName, QString("English"));
@@ -108,7 +109,8 @@ void SettingsStoreTest::firstRunDefaultsAndTheirWriteAtExit()
                                        "SpeakKey=All\n"
                                        "ShowKeyWord=No\n"
                                        "SpeakClipBrd=Yes\n"
-                                       "ShowClipBrdText=No\n"));
+                                       "ShowClipBrdText=No\n"
+                                       "HighlightWords=Yes\n"));
 }
 
 void SettingsStoreTest::everyKeyRoundTrips()
@@ -130,6 +132,7 @@ void SettingsStoreTest::everyKeyRoundTrips()
     v.speakClipBrd = false;
     v.showClipBrdText = true;
     v.engine = 3;
+    v.highlightWords = false;
     writeShutdownSettings(path, v);
 
     const StoredSettings s = readStartupSettings(path, "English");
@@ -148,6 +151,7 @@ void SettingsStoreTest::everyKeyRoundTrips()
     QCOMPARE(parseYesNo(s.speakClipBrd), std::optional<bool>(false));
     QCOMPARE(parseYesNo(s.showClipBrdText), std::optional<bool>(true));
     QCOMPARE(s.engine, 3);
+    QCOMPARE(parseYesNo(s.highlightWords), std::optional<bool>(false));
     QCOMPARE(s.languageName, QString("English"));  // never written
 
     // Every key echo mode, "None" included, comes back.
