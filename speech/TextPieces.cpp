@@ -100,7 +100,10 @@ qsizetype TextPieces::sentenceStart(const QString &text, qsizetype position)
     const qsizetype n = text.size();
     position = std::clamp<qsizetype>(position, 0, n);
     qsizetype start = 0;
-    for (qsizetype i = position; i > 0; --i) {
+    // Right after a sentence's end, the white space there belongs to the
+    // next sentence.
+    const qsizetype from = position < n && isSpace(text.at(position)) ? position + 1 : position;
+    for (qsizetype i = from; i > 0; --i) {
         const QChar c = text.at(i - 1);
         if (isLineBreak(c) || isCjkStop(c)) {
             start = i;

@@ -50,6 +50,35 @@ private slots:
         QCOMPARE(got, pieces);
     }
     // A big text yields its first piece without walking the rest.
+    // Speak From Cursor starts where the sentence holding the cursor starts,
+    // by the same sentence ends as the pieces: every position inside a
+    // piece gives its start; white space after a piece belongs to the next.
+    void sentenceStartAgreesWithPieces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("sentences") << QStringLiteral("One. Two! Three? Four");
+        QTest::newRow("numbers, abbreviations, quotes")
+            << QStringLiteral("  Pi is 3.14 and e.g.x stays.  He said \"Go.\" Then left.");
+        QTest::newRow("lines and tabs") << QStringLiteral("Title\r\n\r\n\tBody text\nmore; and: so");
+        QTest::newRow("cjk") << QStringLiteral(u"你好。今天好吗？好");
+        QTest::newRow("emoji") << (QStringLiteral("Smile ") + QString::fromUcs4(U"\U0001F600") + ". Next one.");
+    }
+    void sentenceStartAgreesWithPieces()
+    {
+        QFETCH(QString, text);
+        TextPieces pieces(text);
+        qsizetype start = 0, length = 0, previousEnd = 0;
+        while (pieces.next(start, length)) {
+            for (qsizetype p = previousEnd; p < start + length; ++p)
+                QVERIFY2(TextPieces::sentenceStart(text, p) == start,
+                         qPrintable(QStringLiteral("position %1 gives %2, not %3")
+                                        .arg(p).arg(TextPieces::sentenceStart(text, p)).arg(start)));
+            previousEnd = start + length;
+        }
+        QCOMPARE(TextPieces::sentenceStart(text, -5), TextPieces::sentenceStart(text, 0));
+        QVERIFY(TextPieces::sentenceStart(text, text.size() + 5) <= text.size());
+    }
+
     void largeTextStartsAtOnce()
     {
         QString text = QStringLiteral("First sentence here. ");
