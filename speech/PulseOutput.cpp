@@ -127,6 +127,7 @@ void PulseOutput::teardownLocked(bool retry)
     m_inFlight.clear();
     m_words.clear();
     m_written = 0;
+    m_timingAsked = false;
     setStateLocked(State::Unavailable);
     if (retry && !m_closing) {
         struct timeval tv;
@@ -339,6 +340,9 @@ std::optional<pa_usec_t> PulseOutput::nextWordInLocked()
 {
     if (m_words.empty() || !m_stream)
         return std::nullopt;
+    const pa_timing_info *timing = pa_stream_get_timing_info(m_stream);
+    if (!timing || !timing->playing)
+        return std::nullopt;
     pa_usec_t latency = 0;
     int negative = 0;
     if (pa_stream_get_latency(m_stream, &latency, &negative) < 0)
@@ -363,12 +367,33 @@ void PulseOutput::reportPlayedLocked()
 {
     if (!m_stream || (m_inFlight.empty() && m_words.empty()))
         return;
+    // Until the server has said that the stream plays (a stream that was
+    // idle starts late, and its latency reads 0 until then), nothing has
+    // been heard.
+    const pa_timing_info *timing = pa_stream_get_timing_info(m_stream);
     pa_usec_t latency = 0;
     int negative = 0;
-    if (pa_stream_get_latency(m_stream, &latency, &negative) < 0)
+    if (!timing || !timing->playing || pa_stream_get_latency(m_stream, &latency, &negative) < 0) {
+        askTimingLocked();
         return;
+    }
     const qint64 held = negative ? 0 : qint64(pa_usec_to_bytes(latency, &sampleSpec));
     reportPlayedUpToLocked(m_written - held);
+}
+
+void PulseOutput::askTimingLocked()
+{
+    if (m_timingAsked || !m_stream)
+        return;
+    if (pa_operation *op = pa_stream_update_timing_info(m_stream, timingCb, this)) {
+        m_timingAsked = true;
+        pa_operation_unref(op);
+    }
+}
+
+void PulseOutput::timingCb(pa_stream *, int, void *self)
+{
+    static_cast<PulseOutput *>(self)->m_timingAsked = false;
 }
 
 void PulseOutput::reportPlayedUpToLocked(qint64 played)

@@ -70,6 +70,9 @@ private:
     void reportPlayedLocked();
     void reportPlayedUpToLocked(qint64 played);
     static void drainCb(pa_stream *s, int success, void *self);
+    // Asks the server for fresh timing (one request at a time).
+    void askTimingLocked();
+    static void timingCb(pa_stream *s, int success, void *self);
     void armLevelTimerLocked();
     // Microseconds until the next word is heard, if one is waiting.
     std::optional<pa_usec_t> nextWordInLocked();
@@ -91,4 +94,5 @@ private:
     std::deque<WordDue> m_words;
     qint64 m_written = 0;
     qint64 m_drainAt = -1; // m_written when the pending drain was asked for
+    bool m_timingAsked = false;
 };

@@ -10,3 +10,4 @@ dir=$(mktemp -d /tmp/vocarn-speech-bench.XXXXXX)
 trap '"$top/tests/support/pulse-server.sh" stop "$dir"; rm -rf "$dir"' EXIT
 export PULSE_SERVER=$("$top/tests/support/pulse-server.sh" start "$dir" --warm)
 "$build/bench/speech_bench"
+"$build/bench/follow_bench"

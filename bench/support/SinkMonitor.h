@@ -73,6 +73,39 @@ public:
         return last;
     }
     bool soundIn(Clock::time_point from, Clock::time_point to) { return lastSoundBetween(from, to).has_value(); }
+    // Times of the first sample above the threshold after at least
+    // silenceMs of samples below it (the starts of words said with pauses).
+    // A piece can only arrive after it was played, and a busy machine makes
+    // pieces arrive late and in bursts: each piece's time is taken as the
+    // earliest its own arrival and every later arrival allow.
+    std::vector<Clock::time_point> onsets(int silenceMs)
+    {
+        std::lock_guard lock(m_mutex);
+        std::vector<Clock::time_point> ends(m_chunks.size());
+        for (size_t k = m_chunks.size(); k-- > 0;) {
+            ends[k] = m_chunks[k].arrived;
+            if (k + 1 < m_chunks.size()) {
+                const auto later = ends[k + 1] - std::chrono::microseconds(int64_t(m_chunks[k + 1].samples.size() * 1e6 / Rate));
+                ends[k] = std::min(ends[k], later);
+            }
+        }
+        std::vector<Clock::time_point> found;
+        const size_t quietNeeded = size_t(silenceMs) * Rate / 1000;
+        size_t quiet = quietNeeded;
+        for (size_t k = 0; k < m_chunks.size(); ++k) {
+            const auto &c = m_chunks[k];
+            for (size_t i = 0; i < c.samples.size(); ++i) {
+                if (std::abs(c.samples[i]) <= Threshold) {
+                    ++quiet;
+                    continue;
+                }
+                if (quiet >= quietNeeded)
+                    found.push_back(ends[k] - std::chrono::microseconds(int64_t((c.samples.size() - i) * 1e6 / Rate)));
+                quiet = 0;
+            }
+        }
+        return found;
+    }
     void clear()
     {
         std::lock_guard lock(m_mutex);

@@ -1,0 +1,223 @@
+// Following the reading:
+//  1. how far the word highlight is from the sound: for words said with
+//     pauses between them, the time from a word's first audible sample at
+//     the sink (its monitor) to the highlight moving onto it, per engine;
+//  2. the longest event-loop stall while a 5 MB text is followed, against
+//     the same loop left idle.
+// Run by run-speech-bench.sh (a private PulseAudio server with a null sink).
+#include "SinkMonitor.h"
+
+#include <Reader.h>
+#include <ReadingFollower.h>
+#include <SpVoice.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace sinkbench;
+
+namespace {
+
+double percentile(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+void runFor(int ms, const std::function<bool()> &done = {})
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms && !(done && done()))
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Words of vowels, nasals and liquids only, so that each starts with the
+// first sound after a pause and has no silence inside. One sentence: the
+// engines leave no pause between sentences said one after the other.
+const char *const PausedWords =
+    "Lemon, melon, yellow, mellow, linen, moon, rain, lane, name, meal, loom, wool, "
+    "mole, nail, lawn, mine, rolling, willow, lily, morning, evening, only, many, alone.";
+
+struct Offsets {
+    std::vector<double> ms; // highlight time minus sound onset
+    int words = 0;
+};
+
+Offsets timeHighlights(SpVoice &voice, Reader &reader, Monitor &mon, const QString &token, int rate)
+{
+    QTextEdit editor;
+    editor.resize(700, 400);
+    editor.show();
+    editor.setPlainText(QString::fromLatin1(PausedWords));
+    ReadingFollower follower(&editor, [&](const QString &text) {
+        return reader.speak(text, token, rate, 100, SpeechEvents::All);
+    });
+    QObject::connect(&voice, &SpVoice::Word, &follower, &ReadingFollower::wordHeard);
+    bool ended = false;
+    QObject::connect(&voice, &SpVoice::EndStream, &follower, [&](int, qint64) { ended = true; });
+    std::vector<Clock::time_point> moves;
+    QObject::connect(&follower, &ReadingFollower::highlightMoved, &follower, [&](int position, int) {
+        if (position >= 0)
+            moves.push_back(Clock::now());
+    });
+    runFor(300);
+    mon.clear();
+    follower.speak();
+    runFor(30000, [&] { return ended; });
+    runFor(300);
+    QObject::disconnect(&voice, nullptr, &follower, nullptr);
+    const std::vector<Clock::time_point> onsets = mon.onsets(60);
+    Offsets out;
+    out.words = int(moves.size());
+    if (qEnvironmentVariableIsSet("FOLLOW_BENCH_DETAIL")) {
+        const auto t0 = onsets.empty() ? Clock::now() : onsets.front();
+        for (const auto &o : onsets)
+            std::printf(" onset %.0f", std::chrono::duration<double, std::milli>(o - t0).count());
+        std::printf("\n");
+        for (const auto &m : moves)
+            std::printf(" move %.0f", std::chrono::duration<double, std::milli>(m - t0).count());
+        std::printf("\n");
+    }
+    for (const auto &m : moves) {
+        auto nearest = std::min_element(onsets.begin(), onsets.end(), [&](const auto &a, const auto &b) {
+            return std::abs((a - m).count()) < std::abs((b - m).count());
+        });
+        if (nearest == onsets.end())
+            continue;
+        out.ms.push_back(std::chrono::duration<double, std::milli>(m - *nearest).count());
+    }
+    return out;
+}
+
+// The longest gap between the ticks of a 1 ms timer while `work` runs.
+double longestStall(int ms, const std::function<void()> &work)
+{
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    clock.start();
+    tick.start(1);
+    if (work)
+        QTimer::singleShot(20, work);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return double(longest) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SpVoice voice(QStringLiteral("en_US"));
+    Reader reader(voice);
+    if (!voice.waitForSound(5000)) {
+        std::fprintf(stderr, "no sound server\n");
+        return 1;
+    }
+    Monitor mon;
+    if (!mon.start()) {
+        std::fprintf(stderr, "cannot record the sink's monitor\n");
+        return 1;
+    }
+    runFor(500);
+
+    std::printf("Highlight against sound at the sink (ms; highlight time minus the word's first audible sample)\n");
+    std::printf("%-18s %5s %7s %7s %7s %7s\n", "voice", "words", "median", "|med|", "p95|x|", "max|x|");
+    const std::pair<const char *, int> voices[] = {{"espeak:en-us", 0}, {"espeak:en-us", -3}, {"flite:slt", 0},
+                                                   {"flite:kal16", 0}, {"flite:awb", 0}, {"flite:rms", 0}};
+    for (const auto &[token, rate] : voices) {
+        const Offsets o = timeHighlights(voice, reader, mon, QString::fromLatin1(token), rate);
+        std::vector<double> magnitude;
+        for (double v : o.ms)
+            magnitude.push_back(std::abs(v));
+        std::printf("%-15s%+3d %5d %7.1f %7.1f %7.1f %7.1f\n", token, rate, o.words, percentile(o.ms, 0.5),
+                    percentile(magnitude, 0.5), percentile(magnitude, 0.95), percentile(magnitude, 1.0));
+    }
+
+    // A 5 MB text, followed at the fastest rate.
+    QTextEdit editor;
+    editor.resize(900, 700);
+    editor.show();
+    QString big;
+    const QString paragraph = QStringLiteral(
+        "Moon rain lane name meal, loom wool mole nail lawn mine. Rolling willow lily morning evening only many "
+        "alone, and the reading goes on through the long book without end.\n");
+    while (big.size() < 5 * 1024 * 1024)
+        big += paragraph;
+    editor.setPlainText(big);
+    runFor(200);
+    ReadingFollower follower(&editor, [&](const QString &text) {
+        return reader.speak(text, QStringLiteral("espeak:en-us"), 10, 100, SpeechEvents::All);
+    });
+    QObject::connect(&voice, &SpVoice::Word, &follower, &ReadingFollower::wordHeard);
+    int moved = 0;
+    QObject::connect(&follower, &ReadingFollower::highlightMoved, [&](int p, int) { moved += p >= 0; });
+    reader.setReleaseHandler([&] { follower.readingReleased(); });
+
+    std::printf("\nEvent-loop stall, 5 MB text (%lld characters), rate +10\n", qlonglong(big.size()));
+    std::printf("%-44s %10s %8s\n", "", "longest ms", "words");
+    const double idle = longestStall(4000, {});
+    std::printf("%-44s %10.1f %8s\n", "idle loop (baseline)", idle, "-");
+    moved = 0;
+    const double fromStart = longestStall(8000, [&] { follower.speak(); });
+    std::printf("%-44s %10.1f %8d\n", "Speak, following from the start", fromStart, moved);
+    reader.stop();
+    // The user looks at the middle of the book and reads from there.
+    QTextCursor middle(editor.document());
+    middle.setPosition(int(big.size() / 2));
+    editor.setTextCursor(middle);
+    editor.ensureCursorVisible();
+    runFor(300);
+    moved = 0;
+    const double fromMiddle = longestStall(8000, [&] { follower.speakFromCursor(); });
+    std::printf("%-44s %10.1f %8d\n", "Speak From Cursor at 2.5 MB, following", fromMiddle, moved);
+    reader.stop();
+    runFor(200);
+    // Edits during the reading (each one is kept to map the words),
+    // against the same edits without a reading.
+    auto typeAtTheTop = [&] {
+        for (int i = 0; i < 200; ++i)
+            QTimer::singleShot(20 * i, &editor, [&] {
+                QTextCursor c(editor.document());
+                c.setPosition(0);
+                c.insertText(QStringLiteral("x"));
+            });
+    };
+    const double editingAlone = longestStall(6000, typeAtTheTop);
+    std::printf("%-44s %10.1f %8s\n", "200 edits at the top, no reading (baseline)", editingAlone, "-");
+    moved = 0;
+    const double editing = longestStall(6000, [&] {
+        follower.speak();
+        for (int i = 0; i < 200; ++i)
+            QTimer::singleShot(20 * i, &editor, [&] {
+                QTextCursor c(editor.document());
+                c.setPosition(0);
+                c.insertText(QStringLiteral("x"));
+            });
+    });
+    std::printf("%-44s %10.1f %8d\n", "Speak, 200 edits before the words", editing, moved);
+    reader.stop();
+    return 0;
+}
