@@ -171,18 +171,34 @@ int main(int argc, char **argv)
     ReadingFollower follower(&editor, [&](const QString &text) {
         return reader.speak(text, QStringLiteral("espeak:en-us"), 10, 100, SpeechEvents::All);
     });
-    QObject::connect(&voice, &SpVoice::Word, &follower, &ReadingFollower::wordHeard);
+    // The follower's own share: the longest word step and start.
+    double longestWordStep = 0;
+    QObject::connect(&voice, &SpVoice::Word, &follower, [&](int stream, qint64 at, int position, int length) {
+        QElapsedTimer t;
+        t.start();
+        follower.wordHeard(stream, at, position, length);
+        longestWordStep = std::max(longestWordStep, double(t.nsecsElapsed()) / 1e6);
+    });
+    auto timed = [](const std::function<void()> &start) {
+        return [start] {
+            QElapsedTimer t;
+            t.start();
+            start();
+            std::printf("  (starting the reading took %.1f ms)\n", double(t.nsecsElapsed()) / 1e6);
+        };
+    };
     int moved = 0;
     QObject::connect(&follower, &ReadingFollower::highlightMoved, [&](int p, int) { moved += p >= 0; });
     reader.setReleaseHandler([&] { follower.readingReleased(); });
 
     std::printf("\nEvent-loop stall, 5 MB text (%lld characters), rate +10\n", qlonglong(big.size()));
-    std::printf("%-44s %10s %8s\n", "", "longest ms", "words");
+    std::printf("%-44s %10s %8s %10s\n", "", "longest ms", "words", "word step");
     const double idle = longestStall(4000, {});
     std::printf("%-44s %10.1f %8s\n", "idle loop (baseline)", idle, "-");
     moved = 0;
-    const double fromStart = longestStall(8000, [&] { follower.speak(); });
-    std::printf("%-44s %10.1f %8d\n", "Speak, following from the start", fromStart, moved);
+    longestWordStep = 0;
+    const double fromStart = longestStall(8000, timed([&] { follower.speak(); }));
+    std::printf("%-44s %10.1f %8d %10.2f\n", "Speak, following from the start", fromStart, moved, longestWordStep);
     reader.stop();
     // The user looks at the middle of the book and reads from there.
     QTextCursor middle(editor.document());
@@ -191,8 +207,10 @@ int main(int argc, char **argv)
     editor.ensureCursorVisible();
     runFor(300);
     moved = 0;
-    const double fromMiddle = longestStall(8000, [&] { follower.speakFromCursor(); });
-    std::printf("%-44s %10.1f %8d\n", "Speak From Cursor at 2.5 MB, following", fromMiddle, moved);
+    longestWordStep = 0;
+    const double fromMiddle = longestStall(8000, timed([&] { follower.speakFromCursor(); }));
+    std::printf("%-44s %10.1f %8d %10.2f\n", "Speak From Cursor at 2.5 MB, following", fromMiddle, moved,
+                longestWordStep);
     reader.stop();
     runFor(200);
     // Edits during the reading (each one is kept to map the words),
@@ -208,6 +226,7 @@ int main(int argc, char **argv)
     const double editingAlone = longestStall(6000, typeAtTheTop);
     std::printf("%-44s %10.1f %8s\n", "200 edits at the top, no reading (baseline)", editingAlone, "-");
     moved = 0;
+    longestWordStep = 0;
     const double editing = longestStall(6000, [&] {
         follower.speak();
         for (int i = 0; i < 200; ++i)
@@ -217,7 +236,7 @@ int main(int argc, char **argv)
                 c.insertText(QStringLiteral("x"));
             });
     });
-    std::printf("%-44s %10.1f %8d\n", "Speak, 200 edits before the words", editing, moved);
+    std::printf("%-44s %10.1f %8d %10.2f\n", "Speak, 200 edits before the words", editing, moved, longestWordStep);
     reader.stop();
     return 0;
 }
