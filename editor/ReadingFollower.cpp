@@ -1,7 +1,7 @@
 #include "ReadingFollower.h"
 
-#include <Reader.h>
-#include <TextPieces.h>
+#include <speech/Reader.h>
+#include <speech/TextPieces.h>
 
 #include <QAction>
 #include <QEvent>

@@ -7,9 +7,9 @@
 // Run by run-speech-bench.sh (a private PulseAudio server with a null sink).
 #include "SinkMonitor.h"
 
-#include <Reader.h>
-#include <ReadingFollower.h>
-#include <SpVoice.h>
+#include <speech/Reader.h>
+#include <editor/ReadingFollower.h>
+#include <speech/SpVoice.h>
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // The main window reads set.ini at start-up and writes it back at exit.
 #include <FakePlatform.h>
 #include <ScriptedDialogs.h>
-#include <ReadingFollower.h>
-#include <Umain.h>
+#include <app/Umain.h>
+#include <editor/ReadingFollower.h>
 
 #include <QAction>
 #include <QCheckBox>

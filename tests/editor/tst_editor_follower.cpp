@@ -1,4 +1,4 @@
-#include <ReadingFollower.h>
+#include <editor/ReadingFollower.h>
 
 #include <QAction>
 #include <QScrollBar>

@@ -1,6 +1,6 @@
 #include "CaptureSink.h"
 
-#include <SpVoice.h>
+#include <speech/SpVoice.h>
 
 #include <QRegularExpression>
 #include <QSignalSpy>
