@@ -52,16 +52,6 @@ ConvertCommand::~ConvertCommand()
     m_joined.abandon();
 }
 
-namespace {
-
-// Encoded parts meet with the encoder's delay, the decoder's delay and on
-// average half a frame of padding between them (MPEG layer III at the
-// speech's rates: 576 + 529 + 288 samples); as much of the pause that
-// opens a continuing part is left out, so that joins keep the usual pause.
-constexpr qint64 Mp3JoinSamples = 576 + 529 + 288;
-
-} // namespace
-
 int ConvertCommand::fileRate() const
 {
     return AudioFormats::fileRate(m_kind, m_setup.voiceRate);
@@ -112,10 +102,10 @@ void ConvertCommand::addOutput(const QString &path, const QString &title, const 
         encoding.rate = fileRate();
         encoding.title = title;
         encoding.artist = m_setup.voiceName;
-        encoding.joinTrim = Mp3JoinSamples * SpeechAudio::SampleRate / encoding.rate;
-        const QByteArray payload = encoding.payload();
-        for (TextPart &p : parts)
-            p.encoding = payload;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            encoding.followed = i + 1 < parts.size();
+            parts[i].encoding = encoding.payload();
+        }
     }
     for (TextPart &p : parts) {
         m_totalChars += p.text.size();

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -84,10 +85,13 @@ private:
     std::vector<qint16> m_held;
 };
 
-// A part to be encoded goes into a file in memory. A part that continues
-// another opens with the pause between two sentences; joined encoded parts
-// meet with the encoder's own delay and padding in between, so as much of
-// that pause as they add (when it is silent) is left out here.
+// A part to be encoded goes into a file in memory. Joined MP3 parts meet
+// with the encoder's delay and the padding of the part's last frame between
+// them (576 + 529 samples, plus 0..575 that fill the last frame): when
+// another part follows, as much of the silence that ends this part is left
+// out as makes the padding least, and up to a frame of the silence that
+// opens a part that continues another, so that the join comes close to the
+// usual pause.
 class EncodingSink : public AudioSink {
 public:
     EncodingSink()
@@ -101,30 +105,64 @@ public:
         m_file.closeAndRemove();
         ::close(m_fd);
     }
-    void start(AudioFileKind kind, int rate, const QString &title, const QString &artist, qint64 trim)
+    void start(AudioFileKind kind, int rate, const QString &title, const QString &artist, bool continues,
+               bool followed)
     {
-        m_trimLeft = trim;
-        m_trimmed = 0;
+        m_headLeft = continues ? HeadTrim : 0;
+        m_headTrimmed = 0;
+        m_followed = followed;
+        m_rate = rate;
+        m_written = 0;
+        m_tail.clear();
         m_file.setOutputFormat(kind, rate);
         m_file.setTags(title, artist);
         m_file.Open(QStringLiteral("/proc/self/fd/%1").arg(m_fd));
     }
     void writeSamples(const qint16 *samples, qsizetype count) override
     {
-        while (m_trimLeft > 0 && count > 0 && std::abs(int(*samples)) < SilenceLevel) {
+        // The silence that opens a continuing part makes up for the rest.
+        while (m_headLeft > 0 && count > 0 && std::abs(int(*samples)) < SilenceLevel) {
             ++samples;
             --count;
-            --m_trimLeft;
-            ++m_trimmed;
+            --m_headLeft;
+            ++m_headTrimmed;
         }
-        if (count > 0) {
-            m_trimLeft = 0;
-            m_file.writeSamples(samples, count);
+        if (count == 0)
+            return;
+        m_headLeft = 0;
+        // The last samples are held back until the end.
+        m_tail.insert(m_tail.end(), samples, samples + count);
+        if (m_tail.size() > 2 * HeldBack) {
+            const size_t out = m_tail.size() - HeldBack;
+            m_file.writeSamples(m_tail.data(), qsizetype(out));
+            m_written += qint64(out);
+            m_tail.erase(m_tail.begin(), m_tail.begin() + qsizetype(out));
         }
     }
+    // Samples left out at the start (sentence positions move by as many).
+    qint64 headTrimmed() const { return m_headTrimmed; }
+
     // Completes the part's file and gives its bytes.
     QByteArray finish()
     {
+        size_t keep = m_tail.size();
+        if (m_followed) {
+            size_t silent = 0;
+            while (silent < m_tail.size() && std::abs(int(m_tail[m_tail.size() - 1 - silent])) < SilenceLevel)
+                ++silent;
+            // In the file's samples: the part's length, the silence at its
+            // end, and what to drop so that delay + length fill whole frames.
+            const double ratio = double(SpeechAudio::SampleRate) / m_rate;
+            const qint64 frame = m_rate >= 32000 ? 1152 : 576;
+            const qint64 length = std::llround(double(m_written + qint64(m_tail.size())) / ratio);
+            const qint64 quiet = std::llround(double(silent) / ratio);
+            const qint64 fill = (length + EncoderDelay) % frame;
+            const qint64 drop = quiet >= fill ? fill + (quiet - fill) / frame * frame : 0;
+            keep -= std::min(silent, size_t(std::llround(double(drop) * ratio)));
+        }
+        if (keep > 0)
+            m_file.writeSamples(m_tail.data(), qsizetype(keep));
+        m_tail.clear();
         m_file.Close();
         const off_t size = lseek(m_fd, 0, SEEK_END);
         QByteArray bytes(qsizetype(std::max<off_t>(size, 0)), Qt::Uninitialized);
@@ -139,14 +177,24 @@ public:
         }
         return bytes;
     }
-    qint64 trimmed() const { return m_trimmed; }
 
 private:
     static constexpr int SilenceLevel = 64;
+    static constexpr size_t HeldBack = 8192;
+    // At most this much of the silence that opens a continuing part goes:
+    // about the part of the gap the end of the part before could not
+    // make up for.
+    static constexpr qint64 HeadTrim = 576;
+    // LAME's encoder delay and the decoder's (mpg123, libmad) together.
+    static constexpr qint64 EncoderDelay = 576 + 529;
     int m_fd = -1;
     SpFileStream m_file;
-    qint64 m_trimLeft = 0;
-    qint64 m_trimmed = 0;
+    bool m_followed = false;
+    qint64 m_headLeft = 0;
+    qint64 m_headTrimmed = 0;
+    int m_rate = SpeechAudio::SampleRate;
+    qint64 m_written = 0;
+    std::vector<qint16> m_tail;
 };
 
 bool readAll(void *data, size_t size)
@@ -232,7 +280,7 @@ int runSynthesisWorker()
                     if (!encoder)
                         encoder = std::make_unique<EncodingSink>();
                     encoder->start(encoding->kind, encoding->rate, encoding->title, encoding->artist,
-                                   continues ? encoding->joinTrim : 0);
+                                   continues, encoding->followed);
                     voice.setAudioOutputStream(encoder.get());
                 } else {
                     voice.setAudioOutputStream(&sink);
@@ -252,7 +300,7 @@ int runSynthesisWorker()
                     const QByteArray bytes = encoder->finish();
                     out.write(Encoded, bytes.constData(), quint32(bytes.size()));
                     for (SentenceMark m : marks) {
-                        m.sample = std::max<qint64>(0, m.sample - encoder->trimmed());
+                        m.sample = std::max<qint64>(0, m.sample - encoder->headTrimmed());
                         out.write(Sentence, &m, sizeof m);
                     }
                     encoding.reset();

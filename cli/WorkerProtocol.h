@@ -55,21 +55,21 @@ inline QByteArray frame(char type, const QByteArray &payload)
 
 // How a worker encodes its next part itself, as a file of its own that
 // the program joins to the parts before it: the kind and rate, the tags,
-// and how much of the leading silence of a part that continues another to
-// leave out (samples at SpeechAudio::SampleRate).
+// and whether another part follows it (then the worker shortens the
+// silence at its end to make up for the encoder's own gap at the join).
 struct PartEncoding {
     AudioFileKind kind = AudioFileKind::Mp3;
     int rate = 22050;
     QString title;
     QString artist;
-    qint64 joinTrim = 0;
+    bool followed = false;
 
     QByteArray payload() const
     {
         return QStringLiteral("%1\n%2\n%3\n%4\n%5")
             .arg(AudioFormats::name(kind))
             .arg(rate)
-            .arg(joinTrim)
+            .arg(followed ? 1 : 0)
             .arg(QString(title).replace(u'\n', u' '), QString(artist).replace(u'\n', u' '))
             .toUtf8();
     }
@@ -80,10 +80,9 @@ struct PartEncoding {
             return std::nullopt;
         const auto kind = AudioFormats::fromName(f.at(0));
         bool rateOk = false;
-        bool trimOk = false;
         PartEncoding e{kind.value_or(AudioFileKind::Wav), f.at(1).toInt(&rateOk), f.at(3), f.at(4),
-                       f.at(2).toLongLong(&trimOk)};
-        if (!kind || !rateOk || !trimOk)
+                       f.at(2) == QLatin1String("1")};
+        if (!kind || !rateOk)
             return std::nullopt;
         return e;
     }

@@ -376,7 +376,7 @@ bool PronunciationRules::applyOne(const Compiled &r, QString &text, QList<Positi
         for (qsizetype winStart = 0; winStart < n;) {
             const qsizetype winEnd = windowEnd(text, winStart);
             const QStringView window = QStringView(text).mid(winStart, winEnd - winStart);
-            qsizetype from = 0;
+            qsizetype from = r.re.mayMatchIn(window) ? 0 : window.size() + 1;
             RegexMatcher::Groups groups;
             while (from <= window.size()) {
                 const RegexMatcher::Result found = r.re.match(window, from, groups);

@@ -47,8 +47,22 @@ RegexMatcher::RegexMatcher(const QString &pattern, bool caseInsensitive)
     PCRE2_SIZE offset = 0;
     m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()), options,
                            &error, &offset, nullptr);
-    if (m_code)
-        pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE);
+    if (!m_code)
+        return;
+    pcre2_jit_compile(m_code, PCRE2_JIT_COMPLETE);
+    // With Unicode properties PCRE2 gives up on knowing where a match can
+    // start as soon as a class such as \d or \w comes first; without them
+    // it knows, and for characters below U+0080 the two agree.
+    pcre2_code *ascii = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
+                                      options & ~uint32_t(PCRE2_UCP), &error, &offset, nullptr);
+    const uint8_t *bitmap = nullptr;
+    if (ascii && pcre2_pattern_info(ascii, PCRE2_INFO_FIRSTBITMAP, &bitmap) == 0 && bitmap) {
+        for (int c = 0; c < 128; ++c)
+            if (bitmap[c / 8] >> (c % 8) & 1)
+                m_starts[c / 64] |= quint64(1) << (c % 64);
+        m_hasStarts = true;
+    }
+    pcre2_code_free(ascii);
 }
 
 RegexMatcher::~RegexMatcher()
@@ -56,11 +70,18 @@ RegexMatcher::~RegexMatcher()
     pcre2_code_free(m_code);
 }
 
-RegexMatcher::RegexMatcher(RegexMatcher &&other) noexcept : m_code(std::exchange(other.m_code, nullptr)) {}
+RegexMatcher::RegexMatcher(RegexMatcher &&other) noexcept
+    : m_code(std::exchange(other.m_code, nullptr)), m_hasStarts(other.m_hasStarts),
+      m_starts{other.m_starts[0], other.m_starts[1]}
+{
+}
 
 RegexMatcher &RegexMatcher::operator=(RegexMatcher &&other) noexcept
 {
     std::swap(m_code, other.m_code);
+    m_hasStarts = other.m_hasStarts;
+    m_starts[0] = other.m_starts[0];
+    m_starts[1] = other.m_starts[1];
     return *this;
 }
 

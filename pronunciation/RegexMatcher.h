@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <QtGlobal>
+
 #include <array>
 
 struct pcre2_real_code_16;
@@ -31,6 +33,23 @@ public:
 
     bool isValid() const { return m_code != nullptr; }
 
+    // False when no match can start anywhere in the text: a quick look at
+    // its characters, far cheaper than matching. Below U+0080 the
+    // characters a match may start with are the same with and without
+    // Unicode properties, and PCRE2 knows them for the latter; any other
+    // character may start a match.
+    bool mayMatchIn(QStringView text) const
+    {
+        if (!m_hasStarts)
+            return true;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= 128 || (m_starts[u / 64] >> (u % 64) & 1))
+                return true;
+        }
+        return false;
+    }
+
     // The first match at or after `from`. The subject must be valid UTF-16
     // (it is not checked). Failed: the pattern's step limit was reached or
     // the matcher ran out of memory.
@@ -38,4 +57,6 @@ public:
 
 private:
     pcre2_real_code_16 *m_code = nullptr;
+    bool m_hasStarts = false;
+    quint64 m_starts[2] = {0, 0}; // characters below U+0080 a match may start with
 };
