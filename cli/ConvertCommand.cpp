@@ -49,7 +49,8 @@ ConvertCommand::~ConvertCommand()
 {
     if (m_stream)
         m_stream->closeAndRemove();
-    m_joined.abandon();
+    if (m_joined)
+        m_joined->abandon();
 }
 
 int ConvertCommand::fileRate() const
@@ -153,9 +154,11 @@ int ConvertCommand::run()
     const CliOptions &o = m_setup.options;
     // --format, else the -o file's extension, else WAV.
     m_kind = o.format ? *o.format : AudioFormats::fromFileName(o.output).value_or(AudioFileKind::Wav);
-    // MP3 frames can be joined: the workers encode. The other kinds are
-    // encoded here, on a thread of the file stream's own.
-    m_encodedParts = m_kind == AudioFileKind::Mp3;
+    // MP3 frames and Opus packets can be joined: the workers encode. The
+    // other kinds are encoded here, on a thread of the file stream's own.
+    m_encodedParts = PartJoiner::joins(m_kind);
+    if (m_encodedParts)
+        m_joined = PartJoiner::create(m_kind, fileRate());
     m_progress = std::make_unique<Progress>(m_setup.showProgress);
 
     if (!o.directory.isEmpty() && !QDir().mkpath(o.directory)) {
@@ -202,7 +205,8 @@ int ConvertCommand::run()
         }
         if (!completed) {
             m_stream->closeAndRemove();
-            m_joined.abandon();
+            if (m_joined)
+                m_joined->abandon();
             if (!m_tempPath.isEmpty())
                 QFile::remove(SubtitleTrack::pathFor(m_tempPath));
             m_progress->clear();
@@ -223,7 +227,7 @@ void ConvertCommand::openOutput(int index)
     m_tempPath = temporaryPathFor(out.path);
     try {
         if (m_encodedParts) {
-            m_joined.open(m_tempPath);
+            m_joined->open(m_tempPath);
             return;
         }
         m_stream->setOutputFormat(m_kind, fileRate());
@@ -242,7 +246,8 @@ void ConvertCommand::abandonOutput(int index, const QString &reason)
         reportFailure(QStringLiteral("%1: %2").arg(out.path, reason));
     out.failed = true;
     m_stream->closeAndRemove();
-    m_joined.abandon();
+    if (m_joined)
+        m_joined->abandon();
     QFile::remove(SubtitleTrack::pathFor(m_tempPath));
 }
 
@@ -263,18 +268,17 @@ void ConvertCommand::partEncoded(int part, const QByteArray &file)
     const int index = m_partOutput[size_t(part)];
     if (m_outputs[size_t(index)].failed)
         return;
-    const auto parsed = Mp3Join::parse(file);
-    if (!parsed) {
-        abandonOutput(index, QStringLiteral("a synthesis worker made a part that is not an MP3 file"));
-        return;
-    }
     try {
-        const qint64 start = m_joined.add(*parsed);
+        const auto placed = m_joined->add(file);
+        if (!placed) {
+            abandonOutput(index, QStringLiteral("a synthesis worker made a part that cannot be joined"));
+            return;
+        }
         // The speech's own timeline (SpeechAudio::SampleRate) from the
         // file's: where the part is heard and where the file ends.
-        const int rate = parsed->sampleRate;
-        m_partBase = start * SpeechAudio::SampleRate / rate;
-        m_samples = (start + parsed->frameCount * parsed->samplesPerFrame) * SpeechAudio::SampleRate / rate;
+        const int rate = fileRate();
+        m_partBase = placed->start * SpeechAudio::SampleRate / rate;
+        m_samples = placed->end * SpeechAudio::SampleRate / rate;
     } catch (const VocarnError &e) {
         abandonOutput(index, e.message());
     }
@@ -335,7 +339,7 @@ void ConvertCommand::finishOutput(int index)
         return;
     try {
         if (m_encodedParts)
-            m_joined.finish();
+            m_joined->finish();
         else
             m_stream->Close();
         if (m_setup.options.subtitles) {

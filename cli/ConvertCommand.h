@@ -1,6 +1,6 @@
 #pragma once
 #include "CliOptions.h"
-#include "Mp3Join.h"
+#include "PartJoin.h"
 #include "SynthesisPool.h"
 
 #include <Subtitles.h>
@@ -77,9 +77,9 @@ private:
     bool m_anyFailed = false;
 
     std::unique_ptr<SpFileStream> m_stream;
-    // MP3: every worker encodes its own parts, joined here.
+    // MP3 and Opus: every worker encodes its own parts, joined here.
     bool m_encodedParts = false;
-    Mp3Join::Writer m_joined;
+    std::unique_ptr<PartJoiner> m_joined;
     std::unique_ptr<Progress> m_progress;
     int m_open = -1;         // the output being written
     QString m_tempPath;

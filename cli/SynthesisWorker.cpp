@@ -108,9 +108,12 @@ public:
     void start(AudioFileKind kind, int rate, const QString &title, const QString &artist, bool continues,
                bool followed)
     {
-        m_headLeft = continues ? HeadTrim : 0;
+        // Only MP3 parts meet with a gap worth making up for (Opus: a few
+        // milliseconds of look-ahead and padding).
+        const bool mp3 = kind == AudioFileKind::Mp3;
+        m_headLeft = mp3 && continues ? HeadTrim : 0;
         m_headTrimmed = 0;
-        m_followed = followed;
+        m_followed = mp3 && followed;
         m_rate = rate;
         m_written = 0;
         m_tail.clear();

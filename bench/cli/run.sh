@@ -36,9 +36,8 @@ make_text() {  # make_text <words> <seed>
 }
 # "wall cpu" seconds of a command (CPU: user + system of it and its children).
 run() {
-  local t
-  t=$( { /usr/bin/time -f '%e %U %S' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
-  echo "$t" | awk '{printf "%.2f %.2f\n", $1, $2 + $3}'
+  /usr/bin/time -o "$work/time.out" -f '%e %U %S' "$@" >/dev/null 2>&1
+  tail -1 "$work/time.out" | awk '{printf "%.2f %.2f\n", $1, $2 + $3}'
 }
 median() { sort -n | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 ratio() { echo "scale=2; $1 / $2" | bc -l; }
