@@ -3,7 +3,7 @@
 #include "PartJoin.h"
 #include "SynthesisPool.h"
 
-#include <Subtitles.h>
+#include <speech/wav/Subtitles.h>
 
 #include <QString>
 

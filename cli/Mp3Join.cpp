@@ -1,6 +1,6 @@
 #include "Mp3Join.h"
 
-#include <VocarnError.h>
+#include <common/VocarnError.h>
 
 #include <array>
 

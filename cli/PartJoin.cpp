@@ -2,7 +2,7 @@
 
 #include "Mp3Join.h"
 
-#include <VocarnError.h>
+#include <common/VocarnError.h>
 
 #include <QFile>
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include <AudioFormats.h>
+#include <speech/wav/AudioFormats.h>
 
 // Parts of one audio file, each encoded on its own (by the synthesis
 // workers), joined into one file of that kind: MP3 frames follow each

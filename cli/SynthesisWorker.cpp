@@ -3,11 +3,11 @@
 #include "CliPronunciation.h"
 #include "WorkerProtocol.h"
 
-#include <AudioFormats.h>
-#include <AudioSink.h>
-#include <SpFileStream.h>
-#include <SpVoice.h>
-#include <VocarnError.h>
+#include <common/VocarnError.h>
+#include <speech/AudioSink.h>
+#include <speech/SpVoice.h>
+#include <speech/wav/AudioFormats.h>
+#include <speech/wav/SpFileStream.h>
 
 #include <QCoreApplication>
 #include <QTimer>

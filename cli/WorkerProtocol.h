@@ -14,7 +14,7 @@
 //                'E' the text is done
 //                'X' error: a message (UTF-8); the worker then ends
 
-#include <AudioFormats.h>
+#include <speech/wav/AudioFormats.h>
 
 #include <QByteArray>
 #include <QString>
