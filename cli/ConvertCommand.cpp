@@ -49,6 +49,13 @@ ConvertCommand::~ConvertCommand()
 {
     if (m_stream)
         m_stream->closeAndRemove();
+    if (m_joined)
+        m_joined->abandon();
+}
+
+int ConvertCommand::fileRate() const
+{
+    return AudioFormats::fileRate(m_kind, m_setup.voiceRate);
 }
 
 void ConvertCommand::reportFailure(const QString &message)
@@ -90,6 +97,17 @@ void ConvertCommand::addOutput(const QString &path, const QString &title, const 
         out.partOffsets.push_back(0);
     }
     out.partCount = int(parts.size());
+    if (m_encodedParts) {
+        WorkerProtocol::PartEncoding encoding;
+        encoding.kind = m_kind;
+        encoding.rate = fileRate();
+        encoding.title = title;
+        encoding.artist = m_setup.voiceName;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            encoding.followed = i + 1 < parts.size();
+            parts[i].encoding = encoding.payload();
+        }
+    }
     for (TextPart &p : parts) {
         m_totalChars += p.text.size();
         m_partOutput.push_back(int(m_outputs.size()));
@@ -136,6 +154,11 @@ int ConvertCommand::run()
     const CliOptions &o = m_setup.options;
     // --format, else the -o file's extension, else WAV.
     m_kind = o.format ? *o.format : AudioFormats::fromFileName(o.output).value_or(AudioFileKind::Wav);
+    // MP3 frames and Opus packets can be joined: the workers encode. The
+    // other kinds are encoded here, on a thread of the file stream's own.
+    m_encodedParts = PartJoiner::joins(m_kind);
+    if (m_encodedParts)
+        m_joined = PartJoiner::create(m_kind, fileRate());
     m_progress = std::make_unique<Progress>(m_setup.showProgress);
 
     if (!o.directory.isEmpty() && !QDir().mkpath(o.directory)) {
@@ -182,6 +205,8 @@ int ConvertCommand::run()
         }
         if (!completed) {
             m_stream->closeAndRemove();
+            if (m_joined)
+                m_joined->abandon();
             if (!m_tempPath.isEmpty())
                 QFile::remove(SubtitleTrack::pathFor(m_tempPath));
             m_progress->clear();
@@ -201,7 +226,11 @@ void ConvertCommand::openOutput(int index)
     m_track.clear();
     m_tempPath = temporaryPathFor(out.path);
     try {
-        m_stream->setOutputFormat(m_kind, AudioFormats::fileRate(m_kind, m_setup.voiceRate));
+        if (m_encodedParts) {
+            m_joined->open(m_tempPath);
+            return;
+        }
+        m_stream->setOutputFormat(m_kind, fileRate());
         m_stream->setTags(out.title, m_setup.voiceName);
         m_stream->Open(m_tempPath);
     } catch (const VocarnError &e) {
@@ -217,10 +246,12 @@ void ConvertCommand::abandonOutput(int index, const QString &reason)
         reportFailure(QStringLiteral("%1: %2").arg(out.path, reason));
     out.failed = true;
     m_stream->closeAndRemove();
+    if (m_joined)
+        m_joined->abandon();
     QFile::remove(SubtitleTrack::pathFor(m_tempPath));
 }
 
-void ConvertCommand::partAudio(int part, const qint16 *samples, qsizetype count)
+void ConvertCommand::enterPart(int part)
 {
     const int index = m_partOutput[size_t(part)];
     if (index != m_open)
@@ -229,6 +260,42 @@ void ConvertCommand::partAudio(int part, const qint16 *samples, qsizetype count)
         m_currentPart = part;
         m_partBase = m_samples;
     }
+}
+
+void ConvertCommand::partEncoded(int part, const QByteArray &file)
+{
+    enterPart(part);
+    const int index = m_partOutput[size_t(part)];
+    if (m_outputs[size_t(index)].failed)
+        return;
+    try {
+        const auto placed = m_joined->add(file);
+        if (!placed) {
+            abandonOutput(index, QStringLiteral("a synthesis worker made a part that cannot be joined"));
+            return;
+        }
+        // The speech's own timeline (SpeechAudio::SampleRate) from the
+        // file's: where the part is heard and where the file ends.
+        const int rate = fileRate();
+        m_partBase = placed->start * SpeechAudio::SampleRate / rate;
+        m_samples = placed->end * SpeechAudio::SampleRate / rate;
+    } catch (const VocarnError &e) {
+        abandonOutput(index, e.message());
+    }
+}
+
+void ConvertCommand::partFailed(int part, const QString &reason)
+{
+    enterPart(part);
+    const int index = m_partOutput[size_t(part)];
+    abandonOutput(index, QStringLiteral("not written: %1").arg(reason));
+    partDone(part);
+}
+
+void ConvertCommand::partAudio(int part, const qint16 *samples, qsizetype count)
+{
+    enterPart(part);
+    const int index = m_partOutput[size_t(part)];
     if (m_outputs[size_t(index)].failed)
         return;
     try {
@@ -241,13 +308,8 @@ void ConvertCommand::partAudio(int part, const qint16 *samples, qsizetype count)
 
 void ConvertCommand::partSentence(int part, const WorkerProtocol::SentenceMark &mark)
 {
+    enterPart(part);
     const int index = m_partOutput[size_t(part)];
-    if (index != m_open)
-        openOutput(index);
-    if (part != m_currentPart) {
-        m_currentPart = part;
-        m_partBase = m_samples;
-    }
     const Output &out = m_outputs[size_t(index)];
     const qsizetype offset = out.partOffsets[size_t(part - out.firstPart)];
     m_track.sentence(m_partBase + mark.sample, out.text.mid(offset + mark.start, mark.length));
@@ -276,7 +338,10 @@ void ConvertCommand::finishOutput(int index)
     if (out.failed)
         return;
     try {
-        m_stream->Close();
+        if (m_encodedParts)
+            m_joined->finish();
+        else
+            m_stream->Close();
         if (m_setup.options.subtitles) {
             m_track.finish(m_samples);
             const QString tempSrt = SubtitleTrack::pathFor(m_tempPath);

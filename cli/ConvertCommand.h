@@ -1,5 +1,6 @@
 #pragma once
 #include "CliOptions.h"
+#include "PartJoin.h"
 #include "SynthesisPool.h"
 
 #include <speech/wav/Subtitles.h>
@@ -58,7 +59,11 @@ private:
 
     void partAudio(int part, const qint16 *samples, qsizetype count) override;
     void partSentence(int part, const WorkerProtocol::SentenceMark &mark) override;
+    void partEncoded(int part, const QByteArray &file) override;
     void partDone(int part) override;
+    void partFailed(int part, const QString &reason) override;
+    void enterPart(int part);
+    int fileRate() const;
     void openOutput(int index);
     void finishOutput(int index);
     void abandonOutput(int index, const QString &reason);
@@ -72,6 +77,9 @@ private:
     bool m_anyFailed = false;
 
     std::unique_ptr<SpFileStream> m_stream;
+    // MP3 and Opus: every worker encodes its own parts, joined here.
+    bool m_encodedParts = false;
+    std::unique_ptr<PartJoiner> m_joined;
     std::unique_ptr<Progress> m_progress;
     int m_open = -1;         // the output being written
     QString m_tempPath;

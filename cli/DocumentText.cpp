@@ -203,6 +203,10 @@ QString DocumentText::readWeb(const QString &input)
     QObject::disconnect(m_browser.get(), &WebBrowser::documentComplete, &loop, nullptr);
     if (!result)
         fail(input, QStringLiteral("the page did not load in time"));
+    // The browser shows an error page for an address that cannot be
+    // loaded; read aloud, it would pass for the page.
+    if (!result->loadError.isEmpty())
+        fail(input, QStringLiteral("the page could not be loaded: %1").arg(result->loadError));
     if (!result->html)
         fail(input, QStringLiteral("no HTML document could be read from it"));
     return normalizeLineBreaks(result->text);

@@ -28,7 +28,19 @@ struct PartState {
     std::deque<StoredFrame> frames;
     bool assigned = false;
     bool done = false;
+    int attempts = 0;
+    QString failure;   // not empty: the part could not be made
 };
+
+// Why a worker process ended, for a message.
+QString endReason(int status)
+{
+    if (WIFSIGNALED(status))
+        return QStringLiteral("it was ended by signal %1 (%2)").arg(WTERMSIG(status)).arg(QString::fromLocal8Bit(strsignal(WTERMSIG(status))));
+    if (WIFEXITED(status))
+        return QStringLiteral("it exited with status %1").arg(WEXITSTATUS(status));
+    return QStringLiteral("it ended");
+}
 
 bool writeAll(int fd, const QByteArray &data)
 {
@@ -127,20 +139,24 @@ void SynthesisPool::start(Worker &w)
     w.offset = 0;
 }
 
+void SynthesisPool::end(Worker &w)
+{
+    if (w.in >= 0)
+        ::close(w.in);
+    if (w.out >= 0)
+        ::close(w.out);
+    if (w.pid > 0) {
+        ::kill(w.pid, SIGKILL);
+        while (waitpid(w.pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    w = Worker{};
+}
+
 void SynthesisPool::stopAll()
 {
-    for (Worker &w : m_workers) {
-        if (w.in >= 0)
-            ::close(w.in);
-        if (w.out >= 0)
-            ::close(w.out);
-        if (w.pid > 0) {
-            ::kill(w.pid, SIGKILL);
-            while (waitpid(w.pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }
-        w = Worker{};
-    }
+    for (Worker &w : m_workers)
+        end(w);
 }
 
 bool SynthesisPool::run(const PoolVoice &voice, const std::vector<TextPart> &parts, PartReceiver &receiver,
@@ -152,39 +168,93 @@ bool SynthesisPool::run(const PoolVoice &voice, const std::vector<TextPart> &par
     signal(SIGPIPE, SIG_IGN);
     const int count = int(std::min(m_workers.size(), parts.size()));
     m_workers.resize(size_t(count));
-    const QByteArray voiceFrame = frame(
+    m_voiceFrame = frame(
         Voice, QStringLiteral("%1\n%2\n%3").arg(voice.token).arg(voice.rate).arg(voice.volume).toUtf8());
-    for (Worker &w : m_workers) {
+    auto launch = [&](Worker &w) {
         start(w);
-        if (!writeAll(w.in, voiceFrame))
+        if (!writeAll(w.in, m_voiceFrame))
             throw VocarnError(QStringLiteral("A synthesis worker ended at its start."));
-    }
+    };
+    for (Worker &w : m_workers)
+        launch(w);
 
     std::vector<PartState> state(parts.size());
     const int window = 2 * count;
     int nextToAssign = 0;
     int nextToDeliver = 0;
     const int total = int(parts.size());
+    std::deque<int> again; // parts whose worker ended, to be made again
 
-    auto assign = [&](Worker &w) {
-        if (nextToAssign >= total || nextToAssign >= nextToDeliver + window)
-            return;
-        const TextPart &p = parts[size_t(nextToAssign)];
+    auto send = [&](Worker &w, int index) {
+        const TextPart &p = parts[size_t(index)];
         QByteArray payload = p.text.toUtf8();
         payload.prepend(p.continues ? '\1' : '\0');
-        if (!writeAll(w.in, frame(Text, payload)))
-            throw VocarnError(QStringLiteral("A synthesis worker ended unexpectedly."));
-        w.part = nextToAssign;
-        state[size_t(nextToAssign)].assigned = true;
-        ++nextToAssign;
+        QByteArray frames;
+        if (!p.encoding.isEmpty())
+            frames += frame(Format, p.encoding);
+        frames += frame(Text, payload);
+        w.part = index;
+        state[size_t(index)].assigned = true;
+        ++state[size_t(index)].attempts;
+        // A worker that has gone is seen when its output ends.
+        writeAll(w.in, frames);
+    };
+    auto assign = [&](Worker &w) {
+        if (!again.empty()) {
+            const int index = again.front();
+            again.pop_front();
+            send(w, index);
+            return;
+        }
+        if (nextToAssign >= total || nextToAssign >= nextToDeliver + window)
+            return;
+        send(w, nextToAssign++);
+    };
+    // A worker ended unexpectedly: its part is made again by a new worker,
+    // unless it was that part's second try.
+    int restarts = 0;
+    auto replace = [&](Worker &w) {
+        int status = 0;
+        if (w.pid > 0) {
+            ::kill(w.pid, SIGKILL);
+            while (waitpid(w.pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            w.pid = -1;
+        }
+        const int part = w.part;
+        end(w);
+        if (part >= 0) {
+            PartState &s = state[size_t(part)];
+            s.frames.clear();
+            if (s.attempts >= 2) {
+                s.failure = QStringLiteral("the synthesis worker ended unexpectedly twice (%1)").arg(endReason(status));
+                s.done = true;
+            } else {
+                again.push_back(part);
+            }
+        }
+        // Each part may end two workers; more ends than that mean that
+        // workers cannot run at all.
+        if (++restarts > 2 * total + 2 * count)
+            throw VocarnError(QStringLiteral("The synthesis workers keep ending: %1.").arg(endReason(status)));
+        launch(w);
     };
     auto deliver = [&] {
         while (nextToDeliver < total) {
             PartState &s = state[size_t(nextToDeliver)];
+            if (!s.done)
+                return;
+            if (!s.failure.isEmpty()) {
+                receiver.partFailed(nextToDeliver, s.failure);
+                ++nextToDeliver;
+                continue;
+            }
             for (const StoredFrame &f : s.frames) {
                 if (f.type == Audio) {
                     receiver.partAudio(nextToDeliver, reinterpret_cast<const qint16 *>(f.payload.constData()),
                                        f.payload.size() / 2);
+                } else if (f.type == Encoded) {
+                    receiver.partEncoded(nextToDeliver, f.payload);
                 } else if (f.type == Sentence && f.payload.size() == sizeof(SentenceMark)) {
                     SentenceMark m;
                     std::memcpy(&m, f.payload.constData(), sizeof m);
@@ -192,8 +262,6 @@ bool SynthesisPool::run(const PoolVoice &voice, const std::vector<TextPart> &par
                 }
             }
             s.frames.clear();
-            if (!s.done)
-                return;
             receiver.partDone(nextToDeliver);
             ++nextToDeliver;
         }
@@ -227,10 +295,13 @@ bool SynthesisPool::run(const PoolVoice &voice, const std::vector<TextPart> &par
                 const ssize_t n = ::read(w.out, chunk, sizeof chunk);
                 if (n < 0 && errno == EINTR)
                     continue;
-                if (n <= 0)
-                    throw VocarnError(QStringLiteral("A synthesis worker ended unexpectedly."));
+                if (n <= 0) {
+                    replace(w);
+                    continue;
+                }
                 w.buffer.append(chunk, n);
-                for (;;) {
+                bool gone = false;
+                while (!gone) {
                     if (w.buffer.size() - w.offset < HeaderSize)
                         break;
                     quint32 size = 0;
@@ -242,8 +313,19 @@ bool SynthesisPool::run(const PoolVoice &voice, const std::vector<TextPart> &par
                     const char type = w.buffer.at(w.offset);
                     QByteArray payload = w.buffer.mid(w.offset + HeaderSize, size);
                     w.offset += HeaderSize + qsizetype(size);
-                    if (type == Error)
-                        throw VocarnError(QString::fromUtf8(payload));
+                    if (type == Error) {
+                        // The worker ends after its message: the part fails
+                        // with it.
+                        if (w.part >= 0) {
+                            state[size_t(w.part)].frames.clear();
+                            state[size_t(w.part)].failure = QString::fromUtf8(payload);
+                            state[size_t(w.part)].done = true;
+                            w.part = -1;
+                        }
+                        replace(w);
+                        gone = true;
+                        break;
+                    }
                     if (w.part < 0)
                         throw VocarnError(QStringLiteral("A synthesis worker sent a malformed answer."));
                     PartState &s = state[size_t(w.part)];
@@ -254,7 +336,7 @@ bool SynthesisPool::run(const PoolVoice &voice, const std::vector<TextPart> &par
                         s.frames.push_back({type, std::move(payload)});
                     }
                 }
-                if (w.offset > 0) {
+                if (!gone && w.offset > 0) {
                     w.buffer.remove(0, w.offset);
                     w.offset = 0;
                 }

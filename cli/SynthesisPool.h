@@ -19,6 +19,9 @@ struct PoolVoice {
 struct TextPart {
     QString text;
     bool continues = false;
+    // Empty: the worker sends the part's speech as samples. Else a
+    // PartEncoding payload: the worker sends the part as an encoded file.
+    QByteArray encoding;
 };
 
 // Receives the parts' speech strictly in part order, whichever worker made
@@ -30,7 +33,13 @@ public:
     // A sentence of the part starts at `sample` (counted from the part's
     // start); start and length are UTF-16 units of the part's text.
     virtual void partSentence(int part, const WorkerProtocol::SentenceMark &mark) = 0;
+    // The part's encoded file (parts with an encoding), before its
+    // sentences.
+    virtual void partEncoded(int part, const QByteArray &file) = 0;
     virtual void partDone(int part) = 0;
+    // The part could not be made (its worker ended twice on it); nothing
+    // else of it is delivered.
+    virtual void partFailed(int part, const QString &reason) = 0;
 };
 
 // Speech synthesis in worker processes (the engines are not reentrant
@@ -38,6 +47,10 @@ public:
 // arguments, takes one part at a time and streams its audio back. Parts go
 // to whichever worker is free, at most a window of 2 x workers parts ahead
 // of the one being delivered, so memory stays flat however long the text.
+// A part is delivered once it is whole. A worker that ends unexpectedly
+// (a crash, a kill) is started again and its part made again from the
+// start; a part on which two workers end is reported as failed and the
+// others go on.
 class SynthesisPool {
 public:
     SynthesisPool(QString program, QStringList arguments, int workers);
@@ -48,7 +61,7 @@ public:
     // Synthesises every part and hands it to the receiver, in order.
     // Returns false when stopFd (a pipe, -1 for none) became readable first:
     // the workers are then ended at once. Throws VocarnError when a worker
-    // cannot start, fails or ends early, naming the reason.
+    // cannot start or sends what it should not, naming the reason.
     bool run(const PoolVoice &voice, const std::vector<TextPart> &parts, PartReceiver &receiver, int stopFd = -1);
 
     // The workers' process ids (for tests); empty when none run.
@@ -62,8 +75,10 @@ public:
 private:
     struct Worker;
     void start(Worker &w);
+    void end(Worker &w);
     void stopAll();
 
+    QByteArray m_voiceFrame;
     QString m_program;
     QStringList m_arguments;
     std::vector<Worker> m_workers;

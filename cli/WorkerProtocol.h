@@ -4,18 +4,25 @@
 // order: both ends are the same program on the same machine), the payload.
 //
 // To a worker:   'V' voice: "<token>\n<rate>\n<volume>" (UTF-8)
+//                'F' the next text is to be encoded: PartEncoding (UTF-8)
 //                'T' text: one flag byte (1: continues the text before it)
 //                    and the text (UTF-8)
 // From a worker: 'A' audio: 16-bit mono samples at SpeechAudio::SampleRate
 //                'S' sentence: qint64 sample position, qint32 start, qint32
 //                    length (UTF-16 units of the text)
+//                'M' the text's encoded file (sent before its sentences)
 //                'E' the text is done
 //                'X' error: a message (UTF-8); the worker then ends
 
+#include <speech/wav/AudioFormats.h>
+
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstring>
+#include <optional>
 
 namespace WorkerProtocol {
 
@@ -24,6 +31,8 @@ constexpr char Text = 'T';
 constexpr char Audio = 'A';
 constexpr char Sentence = 'S';
 constexpr char End = 'E';
+constexpr char Format = 'F';
+constexpr char Encoded = 'M';
 constexpr char Error = 'X';
 
 constexpr int HeaderSize = 5;
@@ -43,6 +52,41 @@ inline QByteArray frame(char type, const QByteArray &payload)
 {
     return frame(type, payload.constData(), quint32(payload.size()));
 }
+
+// How a worker encodes its next part itself, as a file of its own that
+// the program joins to the parts before it: the kind and rate, the tags,
+// and whether another part follows it (then the worker shortens the
+// silence at its end to make up for the encoder's own gap at the join).
+struct PartEncoding {
+    AudioFileKind kind = AudioFileKind::Mp3;
+    int rate = 22050;
+    QString title;
+    QString artist;
+    bool followed = false;
+
+    QByteArray payload() const
+    {
+        return QStringLiteral("%1\n%2\n%3\n%4\n%5")
+            .arg(AudioFormats::name(kind))
+            .arg(rate)
+            .arg(followed ? 1 : 0)
+            .arg(QString(title).replace(u'\n', u' '), QString(artist).replace(u'\n', u' '))
+            .toUtf8();
+    }
+    static std::optional<PartEncoding> fromPayload(const QByteArray &payload)
+    {
+        const QStringList f = QString::fromUtf8(payload).split(u'\n');
+        if (f.size() != 5)
+            return std::nullopt;
+        const auto kind = AudioFormats::fromName(f.at(0));
+        bool rateOk = false;
+        PartEncoding e{kind.value_or(AudioFileKind::Wav), f.at(1).toInt(&rateOk), f.at(3), f.at(4),
+                       f.at(2) == QLatin1String("1")};
+        if (!kind || !rateOk)
+            return std::nullopt;
+        return e;
+    }
+};
 
 struct SentenceMark {
     qint64 sample = 0;

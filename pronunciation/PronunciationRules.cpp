@@ -1,6 +1,7 @@
 #include "PronunciationRules.h"
 
 #include "PatternScanner.h"
+#include "RegexMatcher.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -222,7 +223,7 @@ struct PronunciationRules::Compiled {
     int slot = 0;      // place among the compiled rules
     PronunciationRule rule;
     Qt::CaseSensitivity cs = Qt::CaseInsensitive;
-    QRegularExpression re;
+    RegexMatcher re;
     // The replacement in parts: text, or a group number (>= 0).
     struct Part {
         QString text;
@@ -248,9 +249,8 @@ PronunciationRules::PronunciationRules(const PronunciationRuleList &rules, Probl
         mendSurrogates(c->rule.replacement);
         c->cs = r.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
         if (r.regex) {
-            c->re = QRegularExpression(QStringLiteral("(*LIMIT_MATCH=%1)").arg(m_limits.matchSteps) + r.pattern,
-                                       regexOptions(r));
-            c->re.optimize();
+            c->re = RegexMatcher(QStringLiteral("(*LIMIT_MATCH=%1)").arg(m_limits.matchSteps) + r.pattern,
+                                 !r.matchCase);
             for (qsizetype k = 0; k < c->rule.replacement.size(); ++k) {
                 const QChar ch = c->rule.replacement.at(k);
                 if (ch == u'\\' && k + 1 < c->rule.replacement.size()) {
@@ -376,28 +376,33 @@ bool PronunciationRules::applyOne(const Compiled &r, QString &text, QList<Positi
         for (qsizetype winStart = 0; winStart < n;) {
             const qsizetype winEnd = windowEnd(text, winStart);
             const QStringView window = QStringView(text).mid(winStart, winEnd - winStart);
-            qsizetype from = 0;
+            qsizetype from = r.re.mayMatchIn(window) ? 0 : window.size() + 1;
+            RegexMatcher::Groups groups;
             while (from <= window.size()) {
-                const QRegularExpressionMatch m = r.re.match(window, from, QRegularExpression::NormalMatch,
-                                                             QRegularExpression::DontCheckSubjectStringMatchOption);
-                if (!m.isValid()) {
+                const RegexMatcher::Result found = r.re.match(window, from, groups);
+                if (found == RegexMatcher::Result::Failed) {
                     // The step limit was reached.
                     giveUp(r, QStringLiteral("needs too many steps to match."));
                     return false;
                 }
                 if (overTime())
                     return false;
-                if (!m.hasMatch())
+                if (found == RegexMatcher::Result::NoMatch)
                     break;
-                const qsizetype s = winStart + m.capturedStart();
-                const qsizetype e = winStart + m.capturedEnd();
+                const qsizetype s = winStart + groups[0];
+                const qsizetype e = winStart + groups[1];
                 if (r.rule.wholeWord && !wholeWordAt(text, s, e)) {
                     from = after(text, s) - winStart;
                     continue;
                 }
                 QString with;
-                for (const auto &p : r.parts)
-                    with += p.group < 0 ? p.text : m.captured(p.group);
+                for (const auto &p : r.parts) {
+                    if (p.group < 0)
+                        with += p.text;
+                    else if (groups[2 * size_t(p.group)] >= 0)
+                        with += window.mid(groups[2 * size_t(p.group)],
+                                           groups[2 * size_t(p.group) + 1] - groups[2 * size_t(p.group)]);
+                }
                 replace(s, e, with);
                 from = (s == e ? after(text, e) : e) - winStart;
             }

@@ -162,6 +162,7 @@ void WebBrowser::readAnswers()
         document.url = m_pendingUrl;
         document.html = answer.value(QStringLiteral("html")).toBool();
         document.text = answer.value(QStringLiteral("text")).toString();
+        document.loadError = answer.value(QStringLiteral("error")).toString();
         emit documentComplete(document);
     }
 }

@@ -12,6 +12,8 @@ struct WebDocument {
     QUrl url;            // what was asked for
     bool html = false;   // an HTML document with a body
     QString text;        // the body's rendered text (outerText)
+    QString loadError;   // not empty: the load failed, and text is the
+                         // browser's error page; this says why
 };
 
 // The hidden web browser `WebBrowser1`: pages load in the helper program

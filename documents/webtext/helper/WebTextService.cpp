@@ -96,7 +96,7 @@ bool WebTextService::answerXml(qint64 id, const QString &path)
     m_current = 0;
     m_limit.stop();
     m_page->triggerAction(QWebEnginePage::Stop);
-    emit answered(id, true, *text);
+    emit answered(id, true, *text, QString());
     return true;
 }
 
@@ -127,6 +127,7 @@ void WebTextService::request(qint64 id, const QUrl &url)
 {
     m_current = id;
     m_archive.clear();
+    m_loadError.clear();
     // A load that replaces one in flight reports no start of its own.
     m_started = m_pageLoading;
     // A folder has no HTML view here: it completes as an empty document.
@@ -165,7 +166,13 @@ void WebTextService::loadingChanged(const QWebEngineLoadingInfo &info)
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
     case QWebEngineLoadingInfo::LoadFailedStatus:
-        // Error pages are documents too: their text is what the user sees.
+        // Error pages are documents too: their text is what the user sees
+        // (the answer also says why the load failed).
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+            m_loadError = info.errorString().isEmpty() ? QStringLiteral("error %1").arg(info.errorCode())
+                                                       : info.errorString();
+        else
+            m_loadError.clear();
         if (m_started)
             capture();
         break;
@@ -202,10 +209,13 @@ void WebTextService::capture()
 
 void WebTextService::finish(qint64 id, bool html, const QString &text)
 {
+    QString loadError;
     if (id == m_current) {
+        loadError = m_loadError;
         m_current = 0;
         m_archive.clear();
+        m_loadError.clear();
         m_limit.stop();
     }
-    emit answered(id, html, text);
+    emit answered(id, html, text, loadError);
 }

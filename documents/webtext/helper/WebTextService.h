@@ -37,8 +37,9 @@ public:
 
 signals:
     // html: the document is an HTML document with a body; text: the body's
-    // rendered text (outerText).
-    void answered(qint64 id, bool html, const QString &text);
+    // rendered text (outerText); loadError: why the load failed (the text
+    // is then the error page), empty when it did not.
+    void answered(qint64 id, bool html, const QString &text, const QString &loadError);
 
 private:
     void loadingChanged(const QWebEngineLoadingInfo &info);
@@ -54,6 +55,7 @@ private:
     bool m_started = false; // its load has started
     bool m_pageLoading = false;
     QString m_archive;      // the web archive file in flight, empty when none
+    QString m_loadError;    // why the load in flight failed, empty when it did not
     QTemporaryDir m_copies; // CR LF copies of web archives
     int m_copyCount = 0;
 };

@@ -1,6 +1,8 @@
 // vocarn-webtext: the hidden web browser of Vocarn. Reads requests from its
 // standard input, one JSON object a line: {"id":<n>,"url":"<address>"}, and
-// answers each on its standard output: {"id":<n>,"html":<bool>,"text":"..."}.
+// answers each on its standard output: {"id":<n>,"html":<bool>,"text":"..."},
+// with "error":"<why>" added when the load failed (the text is then the
+// browser's error page).
 // Ends when its standard input closes.
 #include "WebTextService.h"
 
@@ -56,9 +58,12 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     WebTextService service(loadLimitMs);
 
-    QObject::connect(&service, &WebTextService::answered, [](qint64 id, bool html, const QString &text) {
+    QObject::connect(&service, &WebTextService::answered, [](qint64 id, bool html, const QString &text,
+                                                             const QString &loadError) {
         QJsonObject answer{{QStringLiteral("id"), id}, {QStringLiteral("html"), html},
                            {QStringLiteral("text"), text}};
+        if (!loadError.isEmpty())
+            answer.insert(QStringLiteral("error"), loadError);
         writeAll(QJsonDocument(answer).toJson(QJsonDocument::Compact) + '\n');
     });
 
