@@ -182,37 +182,26 @@ QByteArray EditorFile::saveBytes() const
     if (m_plainText)
         return encodeUtf16LeLines(displayedLines(m_editor));
     QTextDocument *document = m_editor->document();
-    QList<int> reshaped;
+    QList<int> continuing;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        if ((continuesPreviousLine(block) && block.blockNumber() > 0) || holdsSeveralLines(block))
-            reshaped.append(block.blockNumber());
+        if (continuesPreviousLine(block) && block.blockNumber() > 0)
+            continuing.append(block.blockNumber());
     }
-    if (reshaped.isEmpty())
-        return writeRtf(document);
-    // Long lines shown as several paragraphs are one paragraph in the file,
-    // and each line of a paragraph holding several is a paragraph of its own.
-    std::unique_ptr<QTextDocument> file(document->clone());
-    file->setUndoRedoEnabled(false);
-    QTextCursor edit(file.get());
-    edit.beginEditBlock();
-    for (auto it = reshaped.crbegin(); it != reshaped.crend(); ++it) {
-        const QTextBlock block = file->findBlockByNumber(*it);
-        if (holdsSeveralLines(document->findBlockByNumber(*it))) {
-            const QString text = block.text();
-            for (qsizetype i = text.size() - 1; i >= 0; --i) {
-                if (text.at(i) != QChar::LineSeparator)
-                    continue;
-                edit.setPosition(block.position() + int(i));
-                edit.deleteChar();
-                edit.insertBlock();
-            }
-        } else {
-            edit.setPosition(block.position() - 1);
-            edit.deleteChar();
-        }
+    // Each line of a paragraph holding several is a paragraph in the file.
+    const auto linesAreParagraphs = [](const QTextBlock &block) { return holdsSeveralLines(block); };
+    if (continuing.isEmpty())
+        return writeRtf(document, linesAreParagraphs);
+    // Long lines shown as several paragraphs are one paragraph in the file.
+    std::unique_ptr<QTextDocument> joined(document->clone());
+    joined->setUndoRedoEnabled(false);
+    QTextCursor join(joined.get());
+    join.beginEditBlock();
+    for (auto it = continuing.crbegin(); it != continuing.crend(); ++it) {
+        join.setPosition(joined->findBlockByNumber(*it).position() - 1);
+        join.deleteChar();
     }
-    edit.endEditBlock();
-    return writeRtf(file.get());
+    join.endEditBlock();
+    return writeRtf(joined.get(), linesAreParagraphs);
 }
 
 void EditorFile::SaveToFile(const QString &fileName)

@@ -62,6 +62,15 @@ check "the program runs on after $actions actions ($(($(date +%s) - t0)) s)" ali
 wmctrl -i -c "$win"
 for _ in $(seq 1 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 check "a clean exit ends it" sh -c "! kill -0 $app 2>/dev/null"
+if kill -0 "$app" 2>/dev/null; then
+  # What holds it: the windows it shows, and a picture of the screen.
+  for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+    echo "window still shown: $(xdotool getwindowname "$w")" >&2
+  done
+  shot=${TMPDIR:-/tmp}/vocarn-soak-$seed.png
+  import -window root "$shot" 2>/dev/null && echo "screen: $shot" >&2
+  kill -9 "$app"
+fi
 wait "$app"; status=$?
 app=""
 check "exit status 0 ($status)" test "$status" -eq 0
