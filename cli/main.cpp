@@ -9,8 +9,8 @@
 #include "SpeakCommand.h"
 #include "SynthesisWorker.h"
 
-#include <SpVoice.h>
-#include <VocarnError.h>
+#include <speech/SpVoice.h>
+#include <common/VocarnError.h>
 
 #include <QCoreApplication>
 #include <QThread>

@@ -10,8 +10,8 @@
 // No sound server is needed: speech goes to the files.
 #include <FakePlatform.h>
 #include <ScriptedDialogs.h>
-#include <SpVoice.h>
-#include <WavExporter.h>
+#include <speech/SpVoice.h>
+#include <speech/ui/WavExporter.h>
 
 #include <QApplication>
 #include <QDir>

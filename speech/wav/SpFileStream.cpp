@@ -1,8 +1,8 @@
 #include "SpFileStream.h"
 
-#include <FileAccess.h>
-#include <SpeechTypes.h>
-#include <VocarnError.h>
+#include <common/FileAccess.h>
+#include <common/VocarnError.h>
+#include <speech/SpeechTypes.h>
 
 #include <QFile>
 
