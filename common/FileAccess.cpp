@@ -120,6 +120,23 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
+// "<name>.XXXXXX" beside the target; a name too long to take the suffix
+// is shortened first (at a UTF-8 character boundary).
+QByteArray temporaryNameFor(const QByteArray &target)
+{
+    constexpr qsizetype NameMax = 255;
+    constexpr qsizetype Suffix = 7;
+    const qsizetype slash = target.lastIndexOf('/');
+    QByteArray name = target.mid(slash + 1);
+    if (name.size() + Suffix > NameMax) {
+        qsizetype keep = NameMax - Suffix;
+        while (keep > 0 && (uchar(name.at(keep)) & 0xC0) == 0x80)
+            --keep;
+        name.truncate(keep);
+    }
+    return target.left(slash + 1) + name + ".XXXXXX";
+}
+
 void syncFolder(const QByteArray &folder)
 {
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -127,20 +144,6 @@ void syncFolder(const QByteArray &folder)
         ::fsync(fd);
         ::close(fd);
     }
-}
-
-int overwriteInPlace(const QByteArray &target, const QByteArray &bytes, mode_t mode)
-{
-    Descriptor fd(::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, mode));
-    if (fd.get() < 0)
-        return errno;
-    if (const int err = writeAll(fd.get(), bytes))
-        return err;
-    if (::fsync(fd.get()) != 0 && errno != EINVAL)
-        return errno;
-    if (::close(fd.release()) != 0)
-        return errno;
-    return 0;
 }
 
 } // namespace
@@ -236,8 +239,14 @@ FileCheck readRegularFile(const QString &path, qint64 maxBytes)
     return check;
 }
 
-int writeFileAtomically(const QString &path, const QByteArray &bytes, bool directWriteFallback)
+ReplacingFile::~ReplacingFile()
 {
+    discard();
+}
+
+int ReplacingFile::open(const QString &path, bool directWriteFallback)
+{
+    discard();
     QString targetPath = QFileInfo(path).absoluteFilePath();
     const QFileInfo link(targetPath);
     if (link.isSymLink()) {
@@ -251,37 +260,82 @@ int writeFileAtomically(const QString &path, const QByteArray &bytes, bool direc
 
     struct stat old {};
     const bool exists = ::stat(target.constData(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return errno;   // a name too long, a file in place of a folder...
     if (exists && S_ISDIR(old.st_mode))
         return EISDIR;
     if (exists && !S_ISREG(old.st_mode))
         return EINVAL;  // never write into a pipe or a device by name
     const mode_t mode = exists ? (old.st_mode & 07777) : newFileMode();
 
-    QByteArray temp = target + ".XXXXXX";
+    QByteArray temp = temporaryNameFor(target);
     Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0) {
         const int err = errno;
-        if (directWriteFallback && (err == EACCES || err == EPERM) && exists)
-            return overwriteInPlace(target, bytes, mode);
-        return err;
-    }
-    auto fail = [&](int err) {
+        if (!(directWriteFallback && (err == EACCES || err == EPERM) && exists))
+            return err;
+        fd.reset(::open(target.constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY));
+        if (fd.get() < 0)
+            return errno;
+        temp.clear();
+    } else if (::fchmod(fd.get(), mode) != 0) {
+        const int err = errno;
         fd.reset();
         ::unlink(temp.constData());
         return err;
-    };
-    if (::fchmod(fd.get(), mode) != 0)
-        return fail(errno);
-    if (const int err = writeAll(fd.get(), bytes))
-        return fail(err);
-    if (::fsync(fd.get()) != 0 && errno != EINVAL)
-        return fail(errno);
-    if (::close(fd.release()) != 0)
-        return fail(errno);
-    if (::rename(temp.constData(), target.constData()) != 0)
-        return fail(errno);
-    syncFolder(QFile::encodeName(QFileInfo(targetPath).absolutePath()));
+    }
+    m_fd = fd.release();
+    m_target = target;
+    m_temporary = temp;
     return 0;
+}
+
+int ReplacingFile::commit()
+{
+    if (m_fd < 0)
+        return EBADF;
+    auto fail = [this](int err) {
+        discard();
+        return err;
+    };
+    if (::fsync(m_fd) != 0 && errno != EINVAL)
+        return fail(errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        return fail(errno);
+    if (!m_temporary.isEmpty()) {
+        if (::rename(m_temporary.constData(), m_target.constData()) != 0)
+            return fail(errno);
+        m_temporary.clear();
+        const qsizetype slash = m_target.lastIndexOf('/');
+        syncFolder(slash > 0 ? m_target.left(slash) : QByteArray("/"));
+    }
+    m_target.clear();
+    return 0;
+}
+
+void ReplacingFile::discard() noexcept
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_temporary.isEmpty())
+        ::unlink(m_temporary.constData());
+    m_temporary.clear();
+    m_target.clear();
+}
+
+int writeFileAtomically(const QString &path, const QByteArray &bytes, bool directWriteFallback)
+{
+    ReplacingFile file;
+    if (const int err = file.open(path, directWriteFallback))
+        return err;
+    if (const int err = writeAll(file.descriptor(), bytes)) {
+        file.discard();
+        return err;
+    }
+    return file.commit();
 }
 
 int removeStaleTemporaries(const QString &folder, const QStringList &names, int minAgeSeconds)

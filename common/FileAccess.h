@@ -55,6 +55,41 @@ QString fileKindText(unsigned mode);
 // the first failure (ENOSPC for a full disk).
 int writeFileAtomically(const QString &path, const QByteArray &bytes, bool directWriteFallback = false);
 
+// A file written under a temporary name beside its target
+// ("<name>.XXXXXX"), for writers that produce a file piece by piece. The
+// target is replaced only by commit(), after the flush to disk has been
+// checked; until then, and after any failure, the old file stays as it
+// was. A symbolic link is followed and its target replaced; an existing
+// file's mode is kept.
+class ReplacingFile {
+public:
+    ReplacingFile() = default;
+    // Removes the temporary file when it was not committed.
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile &) = delete;
+    ReplacingFile &operator=(const ReplacingFile &) = delete;
+
+    // Makes the temporary file. Returns 0, or the errno of the failure
+    // (EISDIR for a folder, EINVAL for a pipe or device of that name: they
+    // are never written by name). When directWriteFallback is set and the
+    // folder does not take a temporary file but the file exists, the file
+    // itself is opened and truncated, as a plain overwrite would.
+    int open(const QString &path, bool directWriteFallback = false);
+    // The descriptor to write to (-1 when not open).
+    int descriptor() const { return m_fd; }
+    // Flushes to disk, closes and renames over the target. Returns 0, or
+    // the errno of the first failure, the temporary file then removed.
+    int commit();
+    // Closes and removes the temporary file (a direct overwrite is left as
+    // it is).
+    void discard() noexcept;
+
+private:
+    int m_fd = -1;
+    QByteArray m_target;
+    QByteArray m_temporary; // empty for a direct overwrite
+};
+
 // The system's text for an errno value ("No space left on device").
 QString systemErrorText(int error);
 

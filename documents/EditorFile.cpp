@@ -24,53 +24,83 @@ QString fullPath(const QString &fileName)
     return QFileInfo(fileName).absoluteFilePath();
 }
 
-// The user state that marks a paragraph continuing a long line.
+// The user states that mark a paragraph continuing a long line, and one
+// holding several lines of the file.
 constexpr int kContinuesLine = 0x4c4e;
+constexpr int kHoldsLines = 0x4c47;
 
-// Breaks lines longer than displayChunk; the numbers of the paragraphs
-// that continue a line go to continuing.
-QString breakLongLines(const QString &text, QList<int> &continuing)
+// Shapes the text into the paragraphs the editor shows: a line longer than
+// displayChunk is broken into several (the numbers of the paragraphs that
+// continue a line go to continuing), and in a text of more than
+// manyLinesGrouped lines, runs of short lines share one paragraph of at
+// most displayChunk characters, ended by line separators (their numbers go
+// to grouped).
+QString displayParagraphs(const QString &text, QList<int> &continuing, QList<int> &grouped)
 {
-    // Most texts have no such line: look before copying anything.
+    // Most texts need neither: look before copying anything.
     bool anyLong = false;
-    for (qsizetype start = 0; start <= text.size() && !anyLong;) {
+    qsizetype lineCount = 0;
+    for (qsizetype start = 0; start <= text.size();) {
         qsizetype end = text.indexOf(QLatin1Char('\n'), start);
         if (end < 0)
             end = text.size();
-        anyLong = end - start > displayChunk;
+        anyLong = anyLong || end - start > displayChunk;
+        ++lineCount;
         start = end + 1;
     }
-    if (!anyLong)
+    const bool group = lineCount > manyLinesGrouped;
+    if (!anyLong && !group)
         return text;
 
     QString out;
     out.reserve(text.size() + text.size() / (displayChunk / 2) + 16);
-    int block = 0;
+    int block = 0;          // the paragraph being filled
+    qsizetype filled = -1;  // its characters; -1 before the first line
+    int linesInBlock = 0;
+    auto endParagraph = [&] {
+        if (linesInBlock > 1)
+            grouped.append(block);
+        out.append(QLatin1Char('\n'));
+        ++block;
+        linesInBlock = 0;
+    };
     const qsizetype n = text.size();
     for (qsizetype lineStart = 0; lineStart <= n;) {
         qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
         if (lineEnd < 0)
             lineEnd = n;
-        qsizetype pos = lineStart;
-        while (lineEnd - pos > displayChunk) {
-            qsizetype cut = pos + displayChunk;
-            // After the last blank of the chunk's second half, if any.
-            const qsizetype blank = text.lastIndexOf(QLatin1Char(' '), cut - 1);
-            if (blank >= pos + displayChunk / 2)
-                cut = blank + 1;
-            else if (text.at(cut - 1).isHighSurrogate())
-                --cut;
-            out.append(QStringView(text).mid(pos, cut - pos));
-            out.append(QLatin1Char('\n'));
-            continuing.append(++block);
-            pos = cut;
+        const qsizetype length = lineEnd - lineStart;
+        if (group && filled >= 0 && filled + 1 + length <= displayChunk) {
+            out.append(QChar(QChar::LineSeparator));
+            out.append(QStringView(text).mid(lineStart, length));
+            filled += 1 + length;
+            ++linesInBlock;
+        } else {
+            if (filled >= 0)
+                endParagraph();
+            qsizetype pos = lineStart;
+            while (lineEnd - pos > displayChunk) {
+                qsizetype cut = pos + displayChunk;
+                // After the last blank of the chunk's second half, if any.
+                const qsizetype blank = text.lastIndexOf(QLatin1Char(' '), cut - 1);
+                if (blank >= pos + displayChunk / 2)
+                    cut = blank + 1;
+                else if (text.at(cut - 1).isHighSurrogate())
+                    --cut;
+                out.append(QStringView(text).mid(pos, cut - pos));
+                out.append(QLatin1Char('\n'));
+                continuing.append(++block);
+                pos = cut;
+            }
+            out.append(QStringView(text).mid(pos, lineEnd - pos));
+            // Nothing joins the end of a long line.
+            filled = pos == lineStart ? length : displayChunk;
+            linesInBlock = 1;
         }
-        out.append(QStringView(text).mid(pos, lineEnd - pos));
-        if (lineEnd < n)
-            out.append(QLatin1Char('\n'));
-        ++block;
         lineStart = lineEnd + 1;
     }
+    if (linesInBlock > 1)
+        grouped.append(block);
     return out;
 }
 
@@ -127,16 +157,24 @@ void EditorFile::loadBytes(const QByteArray &bytes)
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
     QList<int> continuing;
-    text = breakLongLines(text, continuing);
+    QList<int> grouped;
+    text = displayParagraphs(text, continuing, grouped);
     m_editor->setPlainText(text);
     QTextDocument *document = m_editor->document();
     for (int number : continuing)
         document->findBlockByNumber(number).setUserState(kContinuesLine);
+    for (int number : grouped)
+        document->findBlockByNumber(number).setUserState(kHoldsLines);
 }
 
 bool continuesPreviousLine(const QTextBlock &block)
 {
     return block.userState() == kContinuesLine;
+}
+
+bool holdsSeveralLines(const QTextBlock &block)
+{
+    return block.userState() == kHoldsLines;
 }
 
 QByteArray EditorFile::saveBytes() const
@@ -149,10 +187,13 @@ QByteArray EditorFile::saveBytes() const
         if (continuesPreviousLine(block) && block.blockNumber() > 0)
             continuing.append(block.blockNumber());
     }
+    // Each line of a paragraph holding several is a paragraph in the file.
+    const auto linesAreParagraphs = [](const QTextBlock &block) { return holdsSeveralLines(block); };
     if (continuing.isEmpty())
-        return writeRtf(document);
+        return writeRtf(document, linesAreParagraphs);
     // Long lines shown as several paragraphs are one paragraph in the file.
     std::unique_ptr<QTextDocument> joined(document->clone());
+    joined->setUndoRedoEnabled(false);
     QTextCursor join(joined.get());
     join.beginEditBlock();
     for (auto it = continuing.crbegin(); it != continuing.crend(); ++it) {
@@ -160,7 +201,7 @@ QByteArray EditorFile::saveBytes() const
         join.deleteChar();
     }
     join.endEditBlock();
-    return writeRtf(joined.get());
+    return writeRtf(joined.get(), linesAreParagraphs);
 }
 
 void EditorFile::SaveToFile(const QString &fileName)
@@ -182,7 +223,7 @@ QStringList displayedLines(const QTextEdit *editor)
     QStringList lines;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         const QString text = block.text();
-        if (wrapped && !oneLine.fitsOnOneLine(block)) {
+        if (wrapped && !oneLine.linesFitUnwrapped(block)) {
             // Asking for the block's rectangle lays it out at the editor's width.
             layout->blockBoundingRect(block);
             const QTextLayout *blockLayout = block.layout();

@@ -49,6 +49,16 @@ private:
 constexpr int displayChunk = 2000;
 bool continuesPreviousLine(const QTextBlock &block);
 
+// For every key, the editor also moves the layout of every paragraph after
+// the one typed in, so a key's cost grows with the number of paragraphs
+// (tens of milliseconds per ten thousand). A text of more than manyLinesGrouped lines is therefore
+// shown with runs of short lines in one paragraph of at most displayChunk
+// characters, each line ended by a line separator; the editor shows them
+// exactly as separate paragraphs. Saving writes them as separate lines
+// again (as paragraphs in RTF).
+constexpr int manyLinesGrouped = 5000;
+bool holdsSeveralLines(const QTextBlock &block);
+
 // The editor's lines as it displays them: with word wrap on, a paragraph
 // shown on several lines gives several lines; line breaks inside a paragraph
 // split it too. With word wrap off, a paragraph that continues a long line

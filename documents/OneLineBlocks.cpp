@@ -80,7 +80,7 @@ OneLineBlocks::FontWidths *OneLineBlocks::widthsFor(const QTextFragment &fragmen
     return it->get();
 }
 
-bool OneLineBlocks::fitsOnOneLine(const QTextBlock &block)
+bool OneLineBlocks::linesFitUnwrapped(const QTextBlock &block)
 {
     // The width is read each time: laying out a paragraph can bring up the
     // editor's scroll bar, and the lines after it get the narrower width.
@@ -101,6 +101,15 @@ bool OneLineBlocks::fitsOnOneLine(const QTextBlock &block)
         const QString text = piece.text();
         for (const QChar ch : text) {
             const char16_t c = ch.unicode();
+            if (c == QChar::LineSeparator) {
+                // The line ends here and the next starts at the left again
+                // (measured against the first line's room, which the text
+                // indent can only make narrower).
+                if (total * Slack + SlackPixels >= room)
+                    return false;
+                total = 0;
+                continue;
+            }
             if (!measurable(c))
                 return false;
             const qreal w = widths->width(c);

@@ -57,7 +57,10 @@ std::pair<int, int> fontCharset(unsigned use)
 
 class Writer {
 public:
-    explicit Writer(const QTextDocument *document) : m_document(document) {}
+    Writer(const QTextDocument *document, const std::function<bool(const QTextBlock &)> &linesAreParagraphs)
+        : m_document(document), m_linesAreParagraphs(linesAreParagraphs)
+    {
+    }
     QByteArray run();
 
 private:
@@ -69,6 +72,8 @@ private:
     static void writeName(const QString &name, int codepage, QByteArray &out);
 
     const QTextDocument *m_document;
+    const std::function<bool(const QTextBlock &)> &m_linesAreParagraphs;
+    QByteArray m_lineEnd = "\\line "; // what a line separator is written as in this paragraph
     QStringList m_fonts;
     QList<unsigned> m_fontUse;   // ScriptUse of each font's name and text
     QList<QRgb> m_colors;
@@ -106,7 +111,7 @@ void Writer::writeText(const QString &text, QByteArray &out) const
         } else if (u == u'\t') {
             out.append("\\tab ");
         } else if (u == 0x2028 || u == 0x2029) {
-            out.append("\\line ");
+            out.append(m_lineEnd);
         } else if (u == QChar::ObjectReplacementCharacter) {
             continue;   // images and other objects are not written
         } else if (u >= 0x20 && u < 0x80) {
@@ -206,17 +211,21 @@ QByteArray Writer::run()
     // Every paragraph ends in \par, the last one included, as other writers
     // do; the reader takes a closing \par as the end of the last paragraph.
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
-        body.append("\\pard");
+        QByteArray start = "\\pard";
         const Qt::Alignment align = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
         if (align & Qt::AlignHCenter)
-            body.append("\\qc");
+            start.append("\\qc");
         else if (align & Qt::AlignJustify)
-            body.append("\\qj");
+            start.append("\\qj");
         else if (align & (Qt::AlignRight | Qt::AlignTrailing))
-            body.append("\\qr");
+            start.append("\\qr");
         else
-            body.append("\\ql");
-        body.append(' ');
+            start.append("\\ql");
+        start.append(' ');
+        body.append(start);
+        // A line of such a paragraph ends a paragraph, and the next one
+        // starts with the same paragraph properties.
+        m_lineEnd = m_linesAreParagraphs && m_linesAreParagraphs(block) ? "\\par\r\n" + start : QByteArray("\\line ");
         if (QTextList *list = block.textList()) {
             QString marker = list->itemText(block);
             if (marker.isEmpty())
@@ -278,7 +287,7 @@ QByteArray Writer::run()
 
 } // namespace
 
-QByteArray writeRtf(const QTextDocument *document)
+QByteArray writeRtf(const QTextDocument *document, const std::function<bool(const QTextBlock &)> &linesAreParagraphs)
 {
-    return Writer(document).run();
+    return Writer(document, linesAreParagraphs).run();
 }

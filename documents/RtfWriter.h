@@ -1,6 +1,9 @@
 #pragma once
 #include <QByteArray>
 
+#include <functional>
+
+class QTextBlock;
 class QTextDocument;
 
 // Writes a document as RTF that readRtf reads back: fonts, sizes, bold,
@@ -8,4 +11,9 @@ class QTextDocument;
 // alignment. List items get their number or bullet as text. The output is
 // plain ASCII: every other character is written as \uN? (N the signed
 // 16-bit code unit, so characters beyond the BMP become two of them).
-QByteArray writeRtf(const QTextDocument *document);
+//
+// Line separators are written as line breaks (\line), except in the
+// paragraphs for which linesAreParagraphs holds: there each line is written
+// as a paragraph of its own.
+QByteArray writeRtf(const QTextDocument *document,
+                    const std::function<bool(const QTextBlock &)> &linesAreParagraphs = {});

@@ -126,6 +126,11 @@ int main(int argc, char **argv)
     const bool sameBytes = wrappedBytes.open(QIODevice::ReadOnly) && unwrappedBytes.open(QIODevice::ReadOnly)
         && wrappedBytes.readAll() == unwrappedBytes.readAll();
 
+    // The same text saved as RTF: each of its lines is a paragraph in the
+    // file again.
+    const double saveTextAsRtf = best([&] { documents.editorFile().setPlainText(false); documents.OpenDocument(textFile); },
+                                      [&] { documents.saver().saveAs(dir.filePath(QStringLiteral("text.rtf"))); });
+
     const double openRtf = best([&] { editor.clear(); documents.editorFile().setPlainText(false); },
                                 [&] { documents.OpenDocument(rtfFile); });
     const int paragraphs = editor.document()->blockCount();
@@ -147,6 +152,7 @@ int main(int argc, char **argv)
     std::printf("  save it as UTF-16, word wrap off : %8.1f ms  (the anchor)\n", saveTextNoWrap);
     std::printf("  ratio wrap on / wrap off         : %8.2fx  (goal <= 3x; %s bytes)\n", saveTextWrapped / saveTextNoWrap,
                 sameBytes ? "identical" : "DIFFERENT");
+    std::printf("  save the 5 MB text as RTF        : %8.1f ms\n", saveTextAsRtf);
     std::printf("  open 1 MB RTF (%d paragraphs)  : %8.1f ms  (%.2fx baseline, goal <= 500 ms)\n", paragraphs, openRtf,
                 openRtf / baseline);
     std::printf("  read the RTF into a bare document: %8.1f ms\n", readDetached);

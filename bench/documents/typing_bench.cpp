@@ -105,6 +105,7 @@ void runCase(const char *label, qsizetype bytes, bool oneLine, int keys)
     app.processEvents();
     editor.viewport()->repaint();
     const double openMs = t.nsecsElapsed() / 1e6;
+    const int paragraphs = editor.document()->blockCount();
     const auto after = memoryKb();
 
     // Keys typed at once compete with the editor's background layout of
@@ -125,10 +126,10 @@ void runCase(const char *label, qsizetype bytes, bool oneLine, int keys)
     const auto end = memoryKb();
 
     const double mb = bytes / (1024.0 * 1024.0);
-    std::printf("%-22s open %7.0f ms, rest of layout %7.0f ms | memory +%5.0f MB (%.1fx), peak +%5.0f MB (%.1fx)\n"
+    std::printf("%-22s open %7.0f ms (%d paragraphs), rest of layout %7.0f ms | memory +%5.0f MB (%.1fx), peak +%5.0f MB (%.1fx)\n"
                 "%-22s key during layout %6.1f ms (worst %6.1f) | key at start %6.1f ms (worst %6.1f)"
                 " | key in middle %6.1f ms (worst %6.1f) | baseline key %4.1f ms\n",
-                label, openMs, layoutMs, (after.first - before.first) / 1024.0,
+                label, openMs, paragraphs, layoutMs, (after.first - before.first) / 1024.0,
                 (after.first - before.first) / 1024.0 / mb, (std::max(after.second, end.second) - before.first) / 1024.0,
                 (std::max(after.second, end.second) - before.first) / 1024.0 / mb, "", rightAway.median,
                 rightAway.worst, atStart.median, atStart.worst, inMiddle.median, inMiddle.worst, small.median);

@@ -5,7 +5,8 @@
 //    16 kHz);
 //  - "Convert Each Line To Wav" of 200 lines against a shell loop that runs
 //    espeak-ng once per line (goal: at least 5x faster).
-// Usage: wav_bench [runs] (default 7).
+// Usage: wav_bench [runs] [one-file] (default 7 runs; "one-file" measures
+// only the first).
 // No sound server is needed: speech goes to the files.
 #include <FakePlatform.h>
 #include <ScriptedDialogs.h>
@@ -156,6 +157,14 @@ int main(int argc, char **argv)
         oneBase, oneOurs);
     if (!ok)
         return 1;
+    if (argc > 2 && QByteArray(argv[2]) == "one-file") {
+        std::printf("Convert To Wav, 2,000 words (median of %d, taken in turns)   wall        cpu\n", runs);
+        std::printf("  %-40s %7.0f ms %7.0f ms\n", "baseline: espeak-ng -w", oneBase.wall(), oneBase.cpu());
+        std::printf("  %-40s %7.0f ms %7.0f ms\n", "NExportClick (16 kHz via libsoxr)", oneOurs.wall(), oneOurs.cpu());
+        std::printf("  ratio ours / baseline                    %7.2f    %7.2f     (goal: cpu <= 1.05)\n",
+                    oneOurs.wall() / oneBase.wall(), oneOurs.cpu() / oneBase.cpu());
+        return 0;
+    }
 
     // 200 lines into 200 files.
     QStringList lines;

@@ -1,7 +1,8 @@
 #include "SpFileStream.h"
 
-#include <speech/SpeechTypes.h>
+#include <common/FileAccess.h>
 #include <common/VocarnError.h>
+#include <speech/SpeechTypes.h>
 
 #include <QFile>
 
@@ -33,12 +34,15 @@ QString reason(int err)
 
 } // namespace
 
-// One open file: its descriptor, the libsndfile writer on top of it (through
+// One open file: its temporary file beside the target (renamed over it only
+// when complete, so that a failed or cancelled conversion leaves an older
+// file of that name as it was), the libsndfile writer on top of it (through
 // virtual I/O, so that the exact reason of a failed write is known) and the
 // stream's resampler, cleared for this file.
 struct SpFileStream::File {
     QString path;
-    int fd = -1;
+    ReplacingFile target;
+    int fd = -1; // target's descriptor
     SNDFILE *sf = nullptr;
     soxr_t soxr = nullptr;       // the stream's; not owned
     std::vector<qint16> out;     // resampled, not yet written
@@ -49,8 +53,6 @@ struct SpFileStream::File {
     {
         if (sf)
             sf_close(sf);
-        if (fd >= 0)
-            ::close(fd);
     }
 
     static sf_count_t vioLength(void *user)
@@ -248,9 +250,9 @@ void SpFileStream::Open(const QString &fileName, int mode, bool doEvents)
     const QByteArray encoded = QFile::encodeName(fileName);
     if (encoded.contains('\0'))
         throw VocarnIoError(QStringLiteral("Cannot create the file \"%1\": %2.").arg(fileName, reason(EINVAL)));
-    file->fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (file->fd < 0)
-        throw VocarnIoError(QStringLiteral("Cannot create the file \"%1\": %2.").arg(fileName, reason(errno)));
+    if (const int err = file->target.open(fileName, true))
+        throw VocarnIoError(QStringLiteral("Cannot create the file \"%1\": %2.").arg(fileName, reason(err)));
+    file->fd = file->target.descriptor();
 
     AudioFileKind kind;
     int rate;
@@ -279,7 +281,6 @@ void SpFileStream::Open(const QString &fileName, int mode, bool doEvents)
     if (!file->sf) {
         const QString message = file->writeError(file->failureReason());
         file.reset();
-        ::unlink(encoded.constData());
         throw VocarnIoError(message);
     }
 
@@ -306,7 +307,6 @@ void SpFileStream::Open(const QString &fileName, int mode, bool doEvents)
         if (err || !m_resampler) {
             const QString message = file->writeError(QString::fromUtf8(err ? err : "resampler not available"));
             file.reset();
-            ::unlink(encoded.constData());
             throw VocarnIoError(message);
         }
         file->soxr = m_resampler;
@@ -414,21 +414,18 @@ void SpFileStream::finish(bool complete)
         m_error.clear();
     }
 
-    const QByteArray encoded = QFile::encodeName(file->path);
     if (complete && failure.isEmpty()) {
-        // sf_close writes the final header sizes.
+        // sf_close writes the final header sizes; then the whole file
+        // replaces the old one.
         const int sfErr = sf_close(file->sf);
         file->sf = nullptr;
         if (sfErr != SF_ERR_NO_ERROR || file->ioErrno)
             failure = file->writeError(file->ioErrno ? reason(file->ioErrno) : QString::fromUtf8(sf_error_number(sfErr)));
-        else if (::close(file->fd) != 0)
-            failure = file->writeError(reason(errno));
+        else if (const int err = file->target.commit())
+            failure = file->writeError(reason(err));
         file->fd = -1;
     }
-    if (!complete || !failure.isEmpty()) {
-        file.reset();
-        ::unlink(encoded.constData());
-    }
+    file.reset(); // removes the temporary file unless it was committed
     if (complete && !failure.isEmpty())
         throw VocarnIoError(failure);
 }

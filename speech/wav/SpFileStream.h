@@ -54,18 +54,23 @@ public:
     // Title and artist tags of the files opened from now on (empty: none).
     void setTags(const QString &title, const QString &artist);
 
-    // Creates the file for writing, replacing one of that name (a file
-    // still open is completed first). Throws VocarnIoError, with the path
-    // and the reason, when it cannot be created, and VocarnError for a mode
-    // other than CreateForWrite. The events flag is accepted and ignored.
+    // Creates the file for writing, to replace one of that name (a file
+    // still open is completed first). It is written under a temporary name
+    // beside it and replaces the old file only when Close completes it, so
+    // an older file of that name stays whole until then and after any
+    // failure. Throws VocarnIoError, with the path and the reason, when it
+    // cannot be created, and VocarnError for a mode other than
+    // CreateForWrite. The events flag is accepted and ignored.
     void Open(const QString &fileName, int mode = CreateForWrite, bool doEvents = false);
 
-    // Writes what is still held and completes the file. Throws
-    // VocarnIoError when that fails or when a write failed earlier; the
-    // incomplete file is then removed. Does nothing when no file is open.
+    // Writes what is still held, completes the file and puts it in place.
+    // Throws VocarnIoError when that fails or when a write failed earlier;
+    // the incomplete file is then removed. Does nothing when no file is
+    // open.
     void Close();
 
-    // Closes without completing and removes the file (after a failure).
+    // Closes without completing and removes the incomplete file (after a
+    // failure or a cancel); an older file of that name stays.
     void closeAndRemove() noexcept;
 
     bool isOpen() const;

@@ -421,7 +421,9 @@ private slots:
         t.start();
         while (filesIn(out).isEmpty() && t.elapsed() < 60000)
             QTest::qWait(20);
-        QVERIFY(filesIn(out).first().endsWith(".part"));
+        // Only a partial file is seen: the command's ".part" file, or the
+        // file stream's temporary file beside it.
+        QVERIFY2(filesIn(out).first().contains(".part"), qPrintable(filesIn(out).first()));
         QTest::qWait(300);
         // Its workers, to see that they go with it.
         QProcess ps;

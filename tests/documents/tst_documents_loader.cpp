@@ -15,6 +15,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 #include <cstring>
@@ -101,6 +102,7 @@ private slots:
     void saveFormats();
     void saveWrappedAndLongLines();
     void saveAndReload();
+    void longLinesShownInPiecesAndSavedWhole_data();
     void longLinesShownInPiecesAndSavedWhole();
     void saveErrors();
     void fullDiskKeepsTheOldFile_data();
@@ -625,32 +627,60 @@ void DocumentsLoaderTest::saveAndReload()
     QCOMPARE(w.text(), text);
 }
 
-void DocumentsLoaderTest::longLinesShownInPiecesAndSavedWhole()
+void DocumentsLoaderTest::longLinesShownInPiecesAndSavedWhole_data()
 {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("fewestParagraphs");
+    QTest::addColumn<int>("mostParagraphs");
+
     // A line of 100,000 characters (words, then a run without blanks) is
-    // shown as paragraphs the editor can lay out per key; the files it is
-    // saved to hold the line whole.
+    // shown as paragraphs the editor can lay out per key.
     QString line;
     while (line.size() < 60000)
         line += QStringLiteral("word caf\u00e9 ");
     line += QString(40000, QLatin1Char('x'));
-    const QString text = QStringLiteral("first\n") + line + QStringLiteral("\nlast");
+    QTest::newRow("one long line") << QStringLiteral("first\n") + line + QStringLiteral("\nlast") << 50 << 100;
+
+    // Many short lines, empty ones and a long one among them: runs of short
+    // lines share a paragraph, so there are far fewer paragraphs to move
+    // per key.
+    QStringList lines;
+    for (int i = 0; i < 9000; ++i)
+        lines << (i % 10 == 3 ? QString() : QStringLiteral("Line %1 of many, na\u00efve.").arg(i));
+    lines[4500] = line.left(1990);
+    lines[4501] = line.left(1995);
+    QTest::newRow("many lines") << lines.join(QLatin1Char('\n')) << 50 << 500;
+}
+
+void DocumentsLoaderTest::longLinesShownInPiecesAndSavedWhole()
+{
+    // The files the text is saved to hold each line as it was.
+    QFETCH(QString, text);
+    QFETCH(int, fewestParagraphs);
+    QFETCH(int, mostParagraphs);
     writeFile(path("long.txt"), text.toUtf8());
 
     Window w;
     w.editor.setLineWrapMode(QTextEdit::NoWrap);
     w.documents->OpenDocument(path("long.txt"));
-    QVERIFY(w.editor.document()->blockCount() > 50);
+    // Lines sharing a paragraph read back as the file's lines (a long line
+    // reads back in its pieces).
+    const QStringList fileLines = text.split(QLatin1Char('\n'));
+    if (std::all_of(fileLines.begin(), fileLines.end(), [](const QString &l) { return l.size() <= displayChunk; }))
+        QCOMPARE(w.text(), text);
+    QVERIFY(w.editor.document()->blockCount() >= fewestParagraphs);
+    QVERIFY(w.editor.document()->blockCount() <= mostParagraphs);
     for (QTextBlock b = w.editor.document()->begin(); b.isValid(); b = b.next())
         QVERIFY(b.length() <= displayChunk + 1);
 
     w.documents->saver().saveAs(path("back.txt"));
     QCOMPARE(readAll(path("back.txt")), QByteArray("\xFF\xFE") + utf16le(text.split('\n').join("\r\n") + "\r\n"));
 
+    w.documents->editorFile().setPlainText(false);
     w.documents->saver().saveAs(path("back.rtf"));
     Window rtf;
     rtf.documents->OpenDocument(path("back.rtf"));
-    QCOMPARE(rtf.editor.document()->blockCount(), 3);
+    QCOMPARE(rtf.editor.document()->blockCount(), int(text.count(QLatin1Char('\n'))) + 1);
     QCOMPARE(rtf.text(), text);
 }
 

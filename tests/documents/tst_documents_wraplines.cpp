@@ -53,7 +53,9 @@ void DocumentsWrapLinesTest::savedLinesAreTheShownLines_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("pointSize");
     QTest::addColumn<QString>("word");
-    QTest::addColumn<int>("format"); // 0 plain, 1 larger bold run, 2 margins and indent
+    // 0 plain, 1 larger bold run, 2 margins and indent, 3 a line separator
+    // after every seventh word (as in a paragraph holding several lines)
+    QTest::addColumn<int>("format");
 
     QTest::newRow("plain") << QString() << 10 << QStringLiteral("word") << 0;
     QTest::newRow("large font") << QString() << 22 << QStringLiteral("word") << 0;
@@ -63,6 +65,7 @@ void DocumentsWrapLinesTest::savedLinesAreTheShownLines_data()
     QTest::newRow("larger bold run") << QString() << 10 << QStringLiteral("word") << 1;
     QTest::newRow("margins and indent") << QString() << 10 << QStringLiteral("word") << 2;
     QTest::newRow("tabs") << QString() << 10 << QStringLiteral("a\tb") << 0;
+    QTest::newRow("lines in a paragraph") << QString() << 10 << QStringLiteral("word") << 3;
 }
 
 void DocumentsWrapLinesTest::savedLinesAreTheShownLines()
@@ -98,6 +101,8 @@ void DocumentsWrapLinesTest::savedLinesAreTheShownLines()
             cursor.setBlockFormat(block);
         }
         for (int i = 0; i < words; ++i) {
+            if (format == 3 && i > 0 && i % 7 == 0)
+                cursor.insertText(QString(QChar(QChar::LineSeparator)));
             const QString text = word + (i + 1 < words ? QStringLiteral(" ") : QString());
             if (format == 1 && i == words / 2) {
                 QTextCharFormat big;
@@ -126,15 +131,26 @@ void DocumentsWrapLinesTest::shortParagraphsNeedNoLayout()
     editor.setPlainText(QStringLiteral("A short line.\n") + QStringLiteral("word ").repeated(200));
 
     OneLineBlocks oneLine(&editor);
-    const QTextBlock first = editor.document()->begin();
-    QVERIFY(oneLine.fitsOnOneLine(first));
-    QVERIFY(!oneLine.fitsOnOneLine(first.next()));
+    QTextBlock first = editor.document()->begin();
+    QVERIFY(oneLine.linesFitUnwrapped(first));
+    QVERIFY(!oneLine.linesFitUnwrapped(first.next()));
+
+    // Short lines ended by line separators fit; one long line among them
+    // does not.
+    const QChar lineEnd(QChar::LineSeparator);
+    editor.setPlainText(QStringLiteral("One short line.") + lineEnd + QStringLiteral("Another.") + lineEnd + lineEnd
+                        + QStringLiteral("A third.\n") + QStringLiteral("Short.") + lineEnd
+                        + QStringLiteral("word ").repeated(200) + lineEnd + QStringLiteral("Short."));
+    QVERIFY(oneLine.linesFitUnwrapped(editor.document()->begin()));
+    QVERIFY(!oneLine.linesFitUnwrapped(editor.document()->begin().next()));
+    QCOMPARE(displayedLines(&editor), laidOutLines(editor));
 
     // Fixed columns wrap by character count: no shortcut there.
+    first = editor.document()->begin();
     editor.setLineWrapMode(QTextEdit::FixedColumnWidth);
     editor.setLineWrapColumnOrWidth(5);
     OneLineBlocks columns(&editor);
-    QVERIFY(!columns.fitsOnOneLine(first));
+    QVERIFY(!columns.linesFitUnwrapped(first));
     QCOMPARE(displayedLines(&editor), laidOutLines(editor));
 }
 

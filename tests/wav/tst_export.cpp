@@ -1,6 +1,7 @@
 #include "WavFile.h"
 
 #include <FakePlatform.h>
+#include <FullDisk.h>
 #include <common/HandlerGuard.h>
 #include <ScriptedDialogs.h>
 #include <speech/wav/SpFileStream.h>
@@ -315,6 +316,29 @@ private slots:
         exportTo(path("full.wav"));
         QCOMPARE(dialogs.errors.size(), 1);
         QVERIFY(WavFile::read(path("full.wav")).isSpeechFormat());
+    }
+
+    // A full disk while a conversion replaces an existing WAV file: the
+    // error names the file and the system's reason, the older file is
+    // whole and no temporary file is left beside it.
+    void fullDiskKeepsTheOldFile()
+    {
+        editor->setPlainText(QStringLiteral("An older recording."));
+        exportTo(path("old.wav"));
+        const QByteArray old = fileBytes(path("old.wav"));
+        QVERIFY(WavFile::read(path("old.wav")).isSpeechFormat());
+
+        FullDisk disk;
+        disk.put(QStringLiteral("speech.wav"), old);
+        editor->setPlainText(longText(30));
+        disk.run([&] { exportTo(disk.filePath(QStringLiteral("speech.wav"))); });
+        QCOMPARE(dialogs.errors.size(), 1);
+        QVERIFY2(dialogs.errors[0].contains(disk.filePath(QStringLiteral("speech.wav")))
+                     && dialogs.errors[0].contains(disk.reason()),
+                 qPrintable(dialogs.errors[0]));
+        QCOMPARE(fileBytes(disk.filePath(QStringLiteral("speech.wav"))), old);
+        QCOMPARE(wavFiles(disk.folder()), QStringList{QStringLiteral("speech.wav")});
+        QCOMPARE(voice->audioOutputStream(), nullptr);
     }
 
     // -------------------------------------------- Convert Each Line To Wav

@@ -45,6 +45,23 @@ class TestFileStream : public QObject {
     }
     QString path(const QString &name) const { return dir.filePath(name); }
 
+    // An older file of the target's name, which a conversion that does not
+    // complete must leave as it was.
+    static QByteArray putOldFile(const QString &target)
+    {
+        const QByteArray old = "an older file of that name " + QByteArray(4000, 'o');
+        QFile f(target);
+        if (!f.open(QIODevice::WriteOnly) || f.write(old) != old.size())
+            qFatal("cannot write %s", qPrintable(target));
+        return old;
+    }
+    // The files of the test folder whose name begins with the target's:
+    // the target alone, no temporary file beside it.
+    QStringList namesLike(const QString &target) const
+    {
+        return QDir(dir.path()).entryList({QFileInfo(target).fileName() + QLatin1Char('*')}, QDir::Files);
+    }
+
     // A limit on the size of files this process writes (SIGXFSZ ignored, so
     // writes past it fail with EFBIG).
     struct FileSizeLimit {
@@ -183,10 +200,11 @@ private slots:
 
     // A write that fails (file size limit) is reported with the path and the
     // reason by the writes after it and by Close, which removes the
-    // incomplete file.
+    // incomplete file; an older file of that name stays as it was.
     void failedWriteRemovesTheFile()
     {
         const QString target = path("limited.wav");
+        const QByteArray old = putOldFile(target);
         SpFileStream stream;
         QString writeError;
         QString closeError;
@@ -210,7 +228,8 @@ private slots:
         QVERIFY2(writeError.contains(target) && writeError.contains("File too large"), qPrintable(writeError));
         QCOMPARE(closeError, writeError);
         QVERIFY(!stream.isOpen());
-        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(fileBytes(target), old);
+        QCOMPARE(namesLike(target), QStringList{QFileInfo(target).fileName()});
     }
 
     // A failure while completing the file (the last samples) is reported by
@@ -218,6 +237,7 @@ private slots:
     void failedCloseRemovesTheFile()
     {
         const QString target = path("limited-close.wav");
+        const QByteArray old = putOldFile(target);
         SpFileStream stream;
         const auto audio = sine(500, 1.0); // ~32 KB at 16 kHz
         FileSizeLimit limit(20000);
@@ -231,9 +251,12 @@ private slots:
         } catch (const VocarnIoError &e) {
             QVERIFY2(e.message().contains(target) && e.message().contains("File too large"), qPrintable(e.message()));
         }
-        QVERIFY(!QFileInfo::exists(target));
+        QCOMPARE(fileBytes(target), old);
+        QCOMPARE(namesLike(target), QStringList{QFileInfo(target).fileName()});
     }
 
+    // A cancelled file is dropped; an older file of that name is whole
+    // while the new one is written and after it is dropped.
     void closeAndRemoveDropsTheFile()
     {
         SpFileStream stream;
@@ -241,6 +264,14 @@ private slots:
         writeBlocks(stream, sine(200, 3.0));
         stream.closeAndRemove();
         QVERIFY(!QFileInfo::exists(path("dropped.wav")));
+
+        const QByteArray old = putOldFile(path("kept.wav"));
+        stream.Open(path("kept.wav"));
+        writeBlocks(stream, sine(200, 3.0));
+        QCOMPARE(fileBytes(path("kept.wav")), old);
+        stream.closeAndRemove();
+        QCOMPARE(fileBytes(path("kept.wav")), old);
+        QCOMPARE(namesLike(path("kept.wav")), QStringList{QStringLiteral("kept.wav")});
         // The stream is usable again.
         stream.Open(path("after.wav"));
         writeBlocks(stream, sine(200, 0.2));
