@@ -323,6 +323,8 @@ private:
 public:
     // Export Audio (File menu, last item).
     QAction *NExportAudio = nullptr;
+    // Add Natural Voice... (Speak menu, last item).
+    QAction *NAddNaturalVoice = nullptr;
     AudioExporter *audioExporter() const { return m_audioExporter.get(); }
 private:
     std::unique_ptr<Documents> m_documents;

@@ -146,6 +146,8 @@ void TFmain::createMainMenu()
     NDefaultvolume = addItem(NSpeakI, "NDefaultvolume", QStringLiteral("Default Volume"), &TFmain::NDefaultvolumeClick);
     NSpeakI->addSeparator();
     NPronunciation = addItem(NSpeakI, "NPronunciation", QStringLiteral("Pronunciation..."), &TFmain::NPronunciationClick);
+    // Connected by the speech subsystem (NaturalVoiceAdder).
+    NAddNaturalVoice = addItem(NSpeakI, "NAddNaturalVoice", QStringLiteral("Add Natural Voice..."), nullptr);
     bar->addMenu(NSpeakI);
 
     NViewMenu = namedMenu(this, "NViewMenu", QStringLiteral("View(&V)"));

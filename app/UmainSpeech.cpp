@@ -7,6 +7,7 @@
 #include <SpeechTypes.h>
 #include <VoiceControls.h>
 #include <AudioExporter.h>
+#include <NaturalVoiceAdder.h>
 #include <WavExporter.h>
 
 #include <QComboBox>
@@ -35,6 +36,7 @@ void TFmain::createSpeech()
     m_reader = std::make_unique<Reader>(*SpVoice1);
     m_voiceControls =
         std::make_unique<VoiceControls>(*SpVoice1, m_platform, cbVoices, TBRate, lblRate, TBVolume, lblVolume);
+    new NaturalVoiceAdder(NAddNaturalVoice, m_dialogs, *m_voiceControls, this);
     // The WAV conversions speak with what the controls show, as Speak does.
     m_wavExporter = std::make_unique<WavExporter>(
         RichEdit1, *SpVoice1,
