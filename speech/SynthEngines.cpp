@@ -234,7 +234,7 @@ void SynthEngines::refreshNaturalVoices()
 
 void SynthEngines::voiceChosen(const QString &token)
 {
-    NaturalEngine::instance().keepOnly(token);
+    NaturalEngine::instance().choose(token);
 }
 
 VoiceList SynthEngines::voices(const QString &localeName)

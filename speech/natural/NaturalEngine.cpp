@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <malloc.h>
+
 NaturalModel::~NaturalModel()
 {
     if (m_tts)
@@ -99,26 +101,62 @@ NaturalEngine &NaturalEngine::instance()
     return engine;
 }
 
-std::shared_ptr<NaturalModel> NaturalEngine::model(const NaturalVoice &voice, QString *error)
+NaturalEngine::~NaturalEngine()
 {
-    std::lock_guard lock(m_mutex);
-    if (m_model && m_model->token() == voice.token())
-        return m_model;
-    m_model.reset(); // freed before the next one is loaded
-    m_model = NaturalModel::load(voice, error);
-    return m_model;
+    waitForPreload();
 }
 
-void NaturalEngine::keepOnly(const QString &token)
+std::shared_ptr<NaturalModel> NaturalEngine::model(const NaturalVoice &voice, QString *error)
+{
+    const QString token = voice.token();
+    std::unique_lock lock(m_mutex);
+    m_loadDone.wait(lock, [&] { return m_loading != token || (m_model && m_model->token() == token); });
+    if (m_model && m_model->token() == token)
+        return m_model;
+    // Freed before the next one is loaded (unless a synthesis still holds it).
+    m_model.reset();
+    m_loading = token;
+    lock.unlock();
+    std::shared_ptr<NaturalModel> loaded = NaturalModel::load(voice, error);
+    lock.lock();
+    m_loading.clear();
+    if (loaded && (m_chosen.isEmpty() || m_chosen == token))
+        m_model = loaded;
+    lock.unlock();
+    m_loadDone.notify_all();
+    return loaded;
+}
+
+void NaturalEngine::choose(const QString &token)
 {
     std::shared_ptr<NaturalModel> released;
     {
         std::lock_guard lock(m_mutex);
+        m_chosen = token;
         if (m_model && m_model->token() != token)
             released = std::move(m_model);
     }
-    // Destroyed here, outside the lock, or by the synthesis that still
-    // holds it when that ends.
+    if (released) {
+        released.reset(); // outside the lock
+        // The runtime's buffers go back to the system, not just to the heap.
+        malloc_trim(0);
+    }
+    if (!token.startsWith(QLatin1String(NaturalVoices::TokenPrefix)))
+        return;
+    const auto voice = NaturalVoices::instance().find(token);
+    if (!voice)
+        return;
+    std::lock_guard preload(m_preloadMutex);
+    if (m_preload.joinable())
+        m_preload.join();
+    m_preload = std::thread([this, v = *voice] { model(v); });
+}
+
+void NaturalEngine::waitForPreload()
+{
+    std::lock_guard preload(m_preloadMutex);
+    if (m_preload.joinable())
+        m_preload.join();
 }
 
 QString NaturalEngine::loadedToken()

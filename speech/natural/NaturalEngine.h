@@ -1,14 +1,16 @@
 #pragma once
 // The loaded natural voice: one sherpa-onnx VITS model in this process at a
-// time (a Piper voice holds tens of megabytes), loaded when it first speaks
-// and released when another voice is chosen.
+// time (a Piper voice holds tens of megabytes), loaded when it is chosen and
+// released when another voice is chosen.
 
 #include <QByteArray>
 #include <QString>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "NaturalVoices.h"
@@ -51,18 +53,29 @@ private:
 class NaturalEngine {
 public:
     static NaturalEngine &instance();
+    ~NaturalEngine();
 
-    // The model of the voice, loaded now unless it is the one kept; the one
-    // kept before it is released (once its last synthesis is over).
+    // The model of the voice, loaded now unless it is kept (or being loaded
+    // by another thread, which is waited for). The one kept before it is
+    // released first (freed once its last synthesis is over). The new one
+    // is kept unless another voice has been chosen meanwhile.
     std::shared_ptr<NaturalModel> model(const NaturalVoice &voice, QString *error = nullptr);
-    // Releases the kept model unless it is this voice's (any other token,
-    // or empty: release).
-    void keepOnly(const QString &token);
+    // A voice was chosen (any engine's token): the kept model of another
+    // voice is released, and a natural voice starts loading on a thread of
+    // its own, so that its first sentence does not wait for the load.
+    void choose(const QString &token);
     // The token of the kept model, empty when none is loaded.
     QString loadedToken();
+    // Waits for a load that choose() started (tests, benchmarks).
+    void waitForPreload();
 
 private:
     NaturalEngine() = default;
     std::mutex m_mutex;
+    std::condition_variable m_loadDone;
     std::shared_ptr<NaturalModel> m_model;
+    QString m_chosen;   // the voice chosen last; empty: none yet
+    QString m_loading;  // the voice a thread is loading now
+    std::mutex m_preloadMutex;
+    std::thread m_preload;
 };

@@ -55,6 +55,8 @@ void SentenceAhead::run()
         std::lock_guard lock(m_mutex);
         return !m_quit && !m_stale();
     });
+    // Held for the whole text, even when another voice is chosen meanwhile.
+    std::shared_ptr<NaturalModel> model;
     for (;;) {
         Request r;
         {
@@ -71,11 +73,12 @@ void SentenceAhead::run()
         s.index = r.index;
         s.factor = r.factor;
         if (!r.utf8.trimmed().isEmpty()) {
-            std::shared_ptr<NaturalModel> model;
-            if (const auto voice = NaturalVoices::instance().find(m_token))
-                model = NaturalEngine::instance().model(*voice, &s.error);
-            else
-                s.error = QStringLiteral("the natural voice is no longer installed");
+            if (!model) {
+                if (const auto voice = NaturalVoices::instance().find(m_token))
+                    model = NaturalEngine::instance().model(*voice, &s.error);
+                else
+                    s.error = QStringLiteral("the natural voice is no longer installed");
+            }
             if (!model) {
                 s.failed = true;
             } else {

@@ -70,7 +70,8 @@ def tone_graph(sample_rate, samples_per_token):
 def heavy_graph(vocabulary):
     """Piper medium's decoder shape: hidden 192, upsample initial channel
     512, upsample rates 8,8,2,2 (kernels 16,16,4,4), resblock kernels 3,7,11
-    with dilations 1,3,5; about 6 frames of 256 samples per token."""
+    with dilations 1,3,5; about 3 frames of 256 samples per token (blanks between
+    phonemes included), about 70 ms per phoneme."""
     rng = np.random.default_rng(1)
     inits = []
     nodes = []
@@ -108,19 +109,17 @@ def heavy_graph(vocabulary):
     nodes += [
         helper.make_node("Gather", [emb, "input"], ["embedded"], axis=0),      # [1,N,192]
         helper.make_node("Transpose", ["embedded"], ["channels_first"], perm=[0, 2, 1]),  # [1,192,N]
-        # Length regulation: frames per token from length_scale (6 at 1.0).
+        # Length regulation: frames per token from length_scale (3 at 1.0).
         const("one_idx", 1, np.int64),
         helper.make_node("Gather", ["scales", "one_idx"], ["length_scale"], axis=0),
-        const("frames_per_token", 6.0, np.float32),
+        const("frames_per_token", 3.0, np.float32),
         helper.make_node("Mul", ["length_scale", "frames_per_token"], ["time_scale"]),
         const("one_f", [1.0], np.float32),
-        helper.make_node("Reshape", ["time_scale", "shape1"], ["time_scale1"]),
         const("shape1", [1], np.int64),
+        helper.make_node("Reshape", ["time_scale", "shape1"], ["time_scale1"]),
         helper.make_node("Concat", ["one_f", "one_f", "time_scale1"], ["resize_scales"], axis=0),
         helper.make_node("Resize", ["channels_first", "", "resize_scales"], ["frames"], mode="nearest"),
     ]
-    # Reorder: Constant shape1 must come before its use.
-    nodes.insert(len(nodes) - 3, nodes.pop(len(nodes) - 2))
     x = conv("frames", 192, 512, 7)
     channels = 512
     for rate, kernel in ((8, 16), (8, 16), (2, 4), (2, 4)):

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 #include <cmath>
@@ -258,12 +259,20 @@ private slots:
     }
 
     // Sentence by sentence: a long text stops at once, with most of it
-    // never made.
+    // never made. The sink takes its audio at about twice real time, as a
+    // slow disk would, so that synthesis cannot run far ahead of it.
     void stopEndsALongText()
     {
+        struct SlowSink : CaptureSink {
+            void writeSamples(const qint16 *samples, qsizetype count) override
+            {
+                QThread::usleep(qint64(count) * 1000000 / 22050 / 2);
+                CaptureSink::writeSamples(samples, count);
+            }
+        };
         SpVoice voice(QStringLiteral("en_US"));
         voice.setVoice(toneToken());
-        CaptureSink sink;
+        SlowSink sink;
         QString text;
         for (int i = 0; i < 40; ++i)
             text += QStringLiteral("This is sentence number %1 of a long text. ").arg(i);
