@@ -3,7 +3,7 @@
 #include "Icons.h"
 #include "LinkLabel.h"
 
-#include <Platform.h>
+#include <common/Platform.h>
 
 #include <QFrame>
 #include <QGuiApplication>

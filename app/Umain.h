@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include <Settings.h>
+#include <settings/Settings.h>
 
 class QAction;
 class QCheckBox;

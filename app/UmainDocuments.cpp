@@ -2,11 +2,11 @@
 // Word and PDF conversion, web pages, saving.
 #include "Umain.h"
 
-#include <AppFolder.h>
-#include <DocumentConverters.h>
-#include <Documents.h>
-#include <GetPath.h>
-#include <WebBrowser.h>
+#include <common/AppFolder.h>
+#include <documents/convert/DocumentConverters.h>
+#include <documents/Documents.h>
+#include <settings/GetPath.h>
+#include <documents/webtext/WebBrowser.h>
 
 #include <QComboBox>
 #include <QDragEnterEvent>

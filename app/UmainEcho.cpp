@@ -2,16 +2,16 @@
 // places, the clipboard watcher.
 #include "Umain.h"
 
-#include <AppFolder.h>
-#include <ClipboardWatcher.h>
-#include <Dialogs.h>
-#include <KeyEcho.h>
-#include <KeyHookLink.h>
-#include <KeyMessageFilter.h>
-#include <KeyNames.h>
-#include <XkbCharacterKeys.h>
+#include <common/AppFolder.h>
+#include <echo/ClipboardWatcher.h>
+#include <dialogs/Dialogs.h>
+#include <echo/KeyEcho.h>
+#include <echo/KeyHookLink.h>
+#include <echo/KeyMessageFilter.h>
+#include <echo/KeyNames.h>
+#include <echo/XkbCharacterKeys.h>
 
-#include <SpeechTypes.h>
+#include <speech/SpeechTypes.h>
 
 #include <QGuiApplication>
 #include <QTimer>

@@ -3,18 +3,18 @@
 // Pronunciation dialog.
 #include "Umain.h"
 
-#include <AudioExporter.h>
-#include <GetPath.h>
-#include <PronunciationDialog.h>
-#include <PronunciationFile.h>
-#include <PronunciationRules.h>
-#include <Reader.h>
-#include <SpVoice.h>
-#include <SpeechTypes.h>
-#include <VocarnError.h>
-#include <VoiceControls.h>
+#include <speech/ui/AudioExporter.h>
+#include <settings/GetPath.h>
+#include <pronunciation/ui/PronunciationDialog.h>
+#include <pronunciation/PronunciationFile.h>
+#include <pronunciation/PronunciationRules.h>
+#include <speech/Reader.h>
+#include <speech/SpVoice.h>
+#include <speech/SpeechTypes.h>
+#include <common/VocarnError.h>
+#include <speech/ui/VoiceControls.h>
 
-#include <Dialogs.h>
+#include <dialogs/Dialogs.h>
 
 #include <QCoreApplication>
 #include <QComboBox>

@@ -2,12 +2,12 @@
 // the controls' state back.
 #include "Umain.h"
 
-#include <ColorValue.h>
-#include <Settings.h>
-#include <xFonts.h>
-#include <Formatting.h>
-#include <LocaleTable.h>
-#include <Platform.h>
+#include <settings/ColorValue.h>
+#include <settings/Settings.h>
+#include <settings/xFonts.h>
+#include <editor/Formatting.h>
+#include <languages/LocaleTable.h>
+#include <common/Platform.h>
 
 #include <QAction>
 #include <QCheckBox>

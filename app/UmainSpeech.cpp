@@ -2,13 +2,13 @@
 // into the speech subsystem.
 #include "Umain.h"
 
-#include <Reader.h>
-#include <SpVoice.h>
-#include <SpeechTypes.h>
-#include <VoiceControls.h>
-#include <AudioExporter.h>
-#include <NaturalVoiceAdder.h>
-#include <WavExporter.h>
+#include <speech/Reader.h>
+#include <speech/SpVoice.h>
+#include <speech/SpeechTypes.h>
+#include <speech/ui/VoiceControls.h>
+#include <speech/ui/AudioExporter.h>
+#include <speech/ui/NaturalVoiceAdder.h>
+#include <speech/ui/WavExporter.h>
 
 #include <QComboBox>
 

@@ -3,22 +3,22 @@
 #include "Umain.h"
 #include "UAbout.h"
 
-#include <ColorValue.h>
-#include <DocumentLoader.h>
-#include <Documents.h>
-#include <EditCommands.h>
-#include <FileDialogTexts.h>
-#include <FindDialogs.h>
-#include <FindReplace.h>
-#include <Formatting.h>
-#include <InstallTTS.h>
-#include <Printing.h>
-#include <TextSaver.h>
-#include <TokenRegistry.h>
-#include <UnicodeLanguage.h>
-#include <WavExporter.h>
+#include <settings/ColorValue.h>
+#include <documents/DocumentLoader.h>
+#include <documents/Documents.h>
+#include <editor/EditCommands.h>
+#include <languages/FileDialogTexts.h>
+#include <editor/FindDialogs.h>
+#include <editor/FindReplace.h>
+#include <editor/Formatting.h>
+#include <windows-only/installtts/InstallTTS.h>
+#include <editor/Printing.h>
+#include <documents/TextSaver.h>
+#include <windows-only/installtts/TokenRegistry.h>
+#include <languages/UnicodeLanguage.h>
+#include <speech/ui/WavExporter.h>
 
-#include <AppFolder.h>
+#include <common/AppFolder.h>
 
 #include <QAction>
 #include <QMouseEvent>

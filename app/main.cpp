@@ -3,13 +3,13 @@
 #include "UAbout.h"
 #include "Umain.h"
 
-#include <Platform.h>
-#include <QtDialogs.h>
+#include "DesktopPlatform.h"
+#include <dialogs/QtDialogs.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
-#include <SynthEngines.h>
+#include <speech/SynthEngines.h>
 
 #include <cstdio>
 #include <thread>

@@ -1,6 +1,6 @@
 #include "CliOptions.h"
 
-#include <IniFile.h>
+#include <settings/IniFile.h>
 
 #include <QDir>
 #include <QFileInfo>

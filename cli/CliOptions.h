@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include <AudioFormats.h>
+#include <speech/wav/AudioFormats.h>
 
 // The command line of vocarn-cli, parsed. Usage errors give an exit
 // status of 2 and the message to print.

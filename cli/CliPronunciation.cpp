@@ -2,8 +2,8 @@
 
 #include "CliOptions.h"
 
-#include <PronunciationFile.h>
-#include <PronunciationRules.h>
+#include <pronunciation/PronunciationFile.h>
+#include <pronunciation/PronunciationRules.h>
 
 #include <QFileInfo>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include <SpeechTypes.h>
+#include <speech/SpeechTypes.h>
 
 #include <QString>
 

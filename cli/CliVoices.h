@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include <SpeechTypes.h>
+#include <speech/SpeechTypes.h>
 
 // The voice list as vocarn-cli shows and matches it.
 namespace CliVoices {

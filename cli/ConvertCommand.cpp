@@ -4,9 +4,9 @@
 #include "Interrupt.h"
 #include "Progress.h"
 
-#include <SpFileStream.h>
-#include <VocarnError.h>
-#include <WavNames.h>
+#include <speech/wav/SpFileStream.h>
+#include <common/VocarnError.h>
+#include <speech/wav/WavNames.h>
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "CliOptions.h"
 #include "SynthesisPool.h"
 
-#include <Subtitles.h>
+#include <speech/wav/Subtitles.h>
 
 #include <QString>
 

@@ -1,13 +1,13 @@
 #include "DocumentText.h"
 
-#include <AppFolder.h>
-#include <ConverterTools.h>
-#include <FileNames.h>
-#include <RtfReader.h>
-#include <TextCodec.h>
-#include <ToolRun.h>
-#include <VocarnError.h>
-#include <WebBrowser.h>
+#include <common/AppFolder.h>
+#include <documents/convert/ConverterTools.h>
+#include <documents/FileNames.h>
+#include <documents/RtfReader.h>
+#include <documents/TextCodec.h>
+#include <documents/convert/ToolRun.h>
+#include <common/VocarnError.h>
+#include <documents/webtext/WebBrowser.h>
 
 #include <QDir>
 #include <QEventLoop>

@@ -3,8 +3,8 @@
 #include "CliPronunciation.h"
 #include "Progress.h"
 
-#include <SpVoice.h>
-#include <VocarnError.h>
+#include <speech/SpVoice.h>
+#include <common/VocarnError.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 #include "SynthesisPool.h"
 
-#include <TextPieces.h>
-#include <VocarnError.h>
+#include <speech/TextPieces.h>
+#include <common/VocarnError.h>
 
 #include <QFile>
 

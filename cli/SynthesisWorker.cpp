@@ -3,9 +3,9 @@
 #include "CliPronunciation.h"
 #include "WorkerProtocol.h"
 
-#include <AudioSink.h>
-#include <SpVoice.h>
-#include <VocarnError.h>
+#include <speech/AudioSink.h>
+#include <speech/SpVoice.h>
+#include <common/VocarnError.h>
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -9,9 +9,9 @@
 #include "SpeakCommand.h"
 #include "SynthesisWorker.h"
 
-#include <SpVoice.h>
-#include <natural/NaturalVoices.h>
-#include <VocarnError.h>
+#include <speech/SpVoice.h>
+#include <speech/natural/NaturalVoices.h>
+#include <common/VocarnError.h>
 
 #include <QCoreApplication>
 #include <QThread>

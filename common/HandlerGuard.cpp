@@ -1,7 +1,5 @@
 #include "HandlerGuard.h"
 
-#include "Dialogs.h"
-
 QString errorText(const std::exception &e)
 {
     if (auto *v = dynamic_cast<const VocarnError *>(&e))
@@ -9,14 +7,14 @@ QString errorText(const std::exception &e)
     return QString::fromLocal8Bit(e.what());
 }
 
-void runGuarded(Dialogs &dialogs, const std::function<void()> &handler)
+void runGuarded(ErrorReport &report, const std::function<void()> &handler)
 {
     try {
         handler();
     } catch (const std::exception &e) {
-        dialogs.error(errorText(e));
+        report.error(errorText(e));
     } catch (...) {
-        dialogs.error(QStringLiteral("Unknown error"));
+        report.error(QStringLiteral("Unknown error"));
     }
 }
 

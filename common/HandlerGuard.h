@@ -1,15 +1,14 @@
 #pragma once
+#include "ErrorReport.h"
 #include "VocarnError.h"
 
 #include <QString>
 #include <exception>
 #include <functional>
 
-class Dialogs;
-
 // Runs one handler. An error that escapes it is shown through the
 // standard error report and ends that handler only.
-void runGuarded(Dialogs &dialogs, const std::function<void()> &handler);
+void runGuarded(ErrorReport &report, const std::function<void()> &handler);
 
 // Runs code whose errors are dropped without a message.
 void runSilently(const std::function<void()> &code);

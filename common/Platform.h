@@ -19,14 +19,5 @@ public:
     virtual bool openUrl(const QUrl &url) = 0;
 
     // Whether the desktop has a system tray to hide the window to now.
-    virtual bool systemTrayAvailable() const;
-};
-
-// The running desktop: xdg-open through QDesktopServices, the locale of
-// QLocale::system().
-class DesktopPlatform : public Platform {
-public:
-    int osMajorVersion() const override;
-    QString languageId() const override;
-    bool openUrl(const QUrl &url) override;
+    virtual bool systemTrayAvailable() const = 0;
 };

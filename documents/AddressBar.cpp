@@ -2,7 +2,7 @@
 
 #include "DocumentLoader.h"
 #include "FileNames.h"
-#include "HandlerGuard.h"
+#include <common/HandlerGuard.h>
 #include "HistoryList.h"
 
 #include <QComboBox>

@@ -1,15 +1,15 @@
 #include "DocumentLoader.h"
 
-#include "Dialogs.h"
+#include <dialogs/Dialogs.h>
 #include "EditorFile.h"
-#include "FileAccess.h"
+#include <common/FileAccess.h>
 #include "FileNames.h"
 #include "HistoryList.h"
-#include "VocarnError.h"
+#include <common/VocarnError.h>
 
 #include <QFileInfo>
 
-#include <FileDialogTexts.h>
+#include <languages/FileDialogTexts.h>
 
 #include <QTextEdit>
 

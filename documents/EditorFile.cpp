@@ -1,12 +1,12 @@
 #include "EditorFile.h"
 
-#include "FileAccess.h"
+#include <common/FileAccess.h>
 #include "OneLineBlocks.h"
 #include "RtfReader.h"
 #include "RtfTokenizer.h"
 #include "RtfWriter.h"
 #include "TextCodec.h"
-#include "VocarnError.h"
+#include <common/VocarnError.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "HistoryList.h"
 
-#include "FileAccess.h"
+#include <common/FileAccess.h>
 #include "HistoryRules.h"
-#include "VocarnError.h"
+#include <common/VocarnError.h>
 
 #include <QComboBox>
 #include <QCompleter>

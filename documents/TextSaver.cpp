@@ -1,10 +1,10 @@
 #include "TextSaver.h"
 
-#include "Dialogs.h"
+#include <dialogs/Dialogs.h>
 #include "EditorFile.h"
 #include "FileNames.h"
 
-#include <FileDialogTexts.h>
+#include <languages/FileDialogTexts.h>
 
 #include <QTextEdit>
 

@@ -1,6 +1,7 @@
 #include "ClipboardWatcher.h"
 
-#include "HandlerGuard.h"
+#include <common/HandlerGuard.h>
+#include <dialogs/Dialogs.h>
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -1,5 +1,5 @@
 #pragma once
-#include "HookShared.h"
+#include <echo/keyhook/HookShared.h>
 #include "KeyClass.h"
 
 #include <QAbstractNativeEventFilter>

@@ -1,7 +1,7 @@
 #include "KeyNames.h"
 
-#include "KeyFlags.h"
-#include "ScanCode.h"
+#include <echo/keyhook/KeyFlags.h>
+#include <echo/keyhook/ScanCode.h>
 
 namespace {
 

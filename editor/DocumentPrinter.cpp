@@ -1,6 +1,6 @@
 #include "DocumentPrinter.h"
 
-#include <VocarnError.h>
+#include <common/VocarnError.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "EditCommands.h"
 
-#include <HandlerGuard.h>
+#include <common/HandlerGuard.h>
 
 #include <QAction>
 #include <QTextCursor>

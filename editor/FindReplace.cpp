@@ -4,7 +4,7 @@
 #include "FindDialogs.h"
 #include "TextSearch.h"
 
-#include <Dialogs.h>
+#include <dialogs/Dialogs.h>
 
 #include <QTextCursor>
 #include <QTextDocument>

@@ -3,8 +3,8 @@
 #include "DateTimeText.h"
 #include "EditorText.h"
 
-#include <DialogTexts.h>
-#include <Dialogs.h>
+#include <languages/DialogTexts.h>
+#include <dialogs/Dialogs.h>
 
 #include <QAction>
 #include <QGuiApplication>

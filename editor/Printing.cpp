@@ -2,8 +2,8 @@
 
 #include "DocumentPrinter.h"
 
-#include <DialogTexts.h>
-#include <Dialogs.h>
+#include <languages/DialogTexts.h>
+#include <dialogs/Dialogs.h>
 
 #include <QPrinter>
 #include <QTextDocument>

@@ -3,7 +3,7 @@
 #include "SpeechTypes.h"
 #include "SpeechVoice.h"
 
-#include <VocarnError.h>
+#include <common/VocarnError.h>
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
 #include "SinkOutput.h"
 
-#include <VocarnError.h>
+#include <common/VocarnError.h>
 
 SinkOutput::SinkOutput(SpeechControl &control, AudioSink *sink) : m_control(control), m_sink(sink) {}
 

@@ -6,7 +6,7 @@
 #include "SynthEngines.h"
 #include "SynthWorker.h"
 
-#include <VocarnError.h>
+#include <common/VocarnError.h>
 
 #include <QLocale>
 #include <QMetaObject>

@@ -1,12 +1,13 @@
 #include "SynthEngines.h"
 
 #include "EspeakVoiceCache.h"
-#include "natural/NaturalEngine.h"
-#include "natural/NaturalVoices.h"
 
 #include <QFile>
 #include <QHash>
 #include <QLocale>
+
+#include <speech/natural/NaturalEngine.h>
+#include <speech/natural/NaturalVoices.h>
 
 #include <espeak-ng/speak_lib.h>
 #include <flite/flite.h>

@@ -1,7 +1,8 @@
 #include "SynthWorker.h"
 
 #include "TextPieces.h"
-#include "natural/SentenceAhead.h"
+
+#include <speech/natural/SentenceAhead.h>
 
 #include <sonic.h>
 #include <soxr.h>

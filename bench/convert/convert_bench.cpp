@@ -4,11 +4,11 @@
 // pdftotext alone against LoadPdfDocument (goal ratio <= 2.5) and soffice
 // alone against LoadWordDocument (goal ratio <= 1.3), both on a warm
 // LibreOffice profile.
-#include "ConverterTools.h"
-#include "DocumentConverters.h"
-#include "EditorFile.h"
-#include "QtDialogs.h"
-#include "ToolRun.h"
+#include <documents/convert/ConverterTools.h>
+#include <documents/convert/DocumentConverters.h>
+#include <documents/EditorFile.h>
+#include <dialogs/QtDialogs.h>
+#include <documents/convert/ToolRun.h>
 
 #include <QApplication>
 #include <QDir>

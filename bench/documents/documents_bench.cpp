@@ -3,8 +3,8 @@
 // text with word wrap on lays every line out). The baseline is Qt's own
 // setPlainText of the same text in the same run.
 #include "BenchText.h"
-#include "Documents.h"
-#include "RtfReader.h"
+#include <documents/Documents.h>
+#include <documents/RtfReader.h>
 #include "ScriptedDialogs.h"
 
 #include <QApplication>

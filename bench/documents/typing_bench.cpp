@@ -8,7 +8,7 @@
 // typing into a one-page document in the same run. Each case runs in a
 // process of its own, so that the peak memory is its own.
 #include "BenchText.h"
-#include "Documents.h"
+#include <documents/Documents.h>
 #include "ScriptedDialogs.h"
 
 #include <QApplication>

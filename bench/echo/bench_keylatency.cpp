@@ -5,14 +5,14 @@
 // window from another X connection, which leaves out only the capture.
 //
 //   bench_echo_keylatency [rounds]     (VOCARN_APPDIR: folder with Key.so)
-#include "AppFolder.h"
-#include "KeyFlags.h"
-#include "KeyHookLink.h"
-#include "KeyMessage.h"
-#include "KeyMessageFilter.h"
-#include "KeyNames.h"
-#include "ScanCode.h"
-#include "XkbCharacterKeys.h"
+#include <common/AppFolder.h>
+#include <echo/keyhook/KeyFlags.h>
+#include <echo/KeyHookLink.h>
+#include <echo/keyhook/KeyMessage.h>
+#include <echo/KeyMessageFilter.h>
+#include <echo/KeyNames.h>
+#include <echo/keyhook/ScanCode.h>
+#include <echo/XkbCharacterKeys.h>
 #include "XvfbServer.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 // tens of thousands of replacements, an alignment (the whole text re-set),
 // and Find Next. The editor is shown, so every edit would be laid out. The
 // baseline is Qt's own setPlainText of the same text in the same run.
-#include "FindDialogs.h"
-#include "FindReplace.h"
-#include "Formatting.h"
+#include <editor/FindDialogs.h>
+#include <editor/FindReplace.h>
+#include <editor/Formatting.h>
 #include "ScriptedDialogs.h"
 
 #include <QAction>

@@ -8,11 +8,11 @@
 //    another voice is chosen
 //  - the heavy voice's real-time factor (synthesis time / audio time) on
 //    the program's own path, and with its work in numbers
-#include <AudioSink.h>
-#include <Reader.h>
-#include <SpVoice.h>
-#include <natural/NaturalEngine.h>
-#include <natural/NaturalVoices.h>
+#include <speech/AudioSink.h>
+#include <speech/Reader.h>
+#include <speech/SpVoice.h>
+#include <speech/natural/NaturalEngine.h>
+#include <speech/natural/NaturalVoices.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,10 +5,10 @@
 //  - with PULSE_SERVER set (run-pronunciation-bench.sh): Speak -> first
 //    sound at the sink without rules and with the 200 rules, alternating,
 //    for a short text and for the 5 MB text
-#include <PronunciationRules.h>
-#include <Reader.h>
-#include <SpVoice.h>
-#include <TextPieces.h>
+#include <pronunciation/PronunciationRules.h>
+#include <speech/Reader.h>
+#include <speech/SpVoice.h>
+#include <speech/TextPieces.h>
 
 #include <QCoreApplication>
 #include <QRandomGenerator>

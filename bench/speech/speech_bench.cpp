@@ -5,10 +5,10 @@
 //  - synthesis speed (audio time / wall time) for both engines, against
 //    espeak-ng's command line writing a WAV file
 //  - resident memory while reading a 5 MB text, and its time to sound
-#include <AudioSink.h>
-#include <Reader.h>
-#include <SpVoice.h>
-#include <SynthEngines.h>
+#include <speech/AudioSink.h>
+#include <speech/Reader.h>
+#include <speech/SpVoice.h>
+#include <speech/SynthEngines.h>
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers the speech benchmarks share: time in ms, an event pump,
 // medians, resident memory, a sink that only counts, a long text.
-#include <AudioSink.h>
+#include <speech/AudioSink.h>
 
 #include <QCoreApplication>
 #include <QString>

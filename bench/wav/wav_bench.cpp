@@ -9,8 +9,8 @@
 // No sound server is needed: speech goes to the files.
 #include <FakePlatform.h>
 #include <ScriptedDialogs.h>
-#include <SpVoice.h>
-#include <WavExporter.h>
+#include <speech/SpVoice.h>
+#include <speech/ui/WavExporter.h>
 
 #include <QApplication>
 #include <QDir>

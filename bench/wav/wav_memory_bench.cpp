@@ -6,8 +6,8 @@
 // growth during the conversion is plain.
 #include <FakePlatform.h>
 #include <ScriptedDialogs.h>
-#include <SpVoice.h>
-#include <WavExporter.h>
+#include <speech/SpVoice.h>
+#include <speech/ui/WavExporter.h>
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // request, goal <= 1 s) and warm (helper running, goal <= 150 ms), and the
 // resident memory of this process before and after the first request.
 //   bench_webtext <application folder> [warm runs]
-#include "WebBrowser.h"
+#include <documents/webtext/WebBrowser.h>
 
 #include <QApplication>
 #include <QDir>

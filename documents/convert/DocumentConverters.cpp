@@ -1,10 +1,10 @@
 #include "DocumentConverters.h"
 
-#include "Dialogs.h"
-#include "EditorFile.h"
-#include "FileAccess.h"
+#include <dialogs/Dialogs.h>
+#include <documents/EditorFile.h>
+#include <common/FileAccess.h>
 #include "ToolRun.h"
-#include "VocarnError.h"
+#include <common/VocarnError.h>
 
 #include <QDir>
 #include <QFile>

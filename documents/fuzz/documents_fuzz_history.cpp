@@ -1,7 +1,7 @@
 // Feeds any bytes to the history file reader and the text decoders; what
 // the reader gives must survive a write and a read unchanged.
-#include "HistoryRules.h"
-#include "TextCodec.h"
+#include <documents/HistoryRules.h>
+#include <documents/TextCodec.h>
 
 #include <cstdint>
 #include <cstdlib>

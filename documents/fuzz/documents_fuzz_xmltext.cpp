@@ -1,6 +1,6 @@
 // Feeds any bytes to the XML text reader of the web helper: nothing may
 // crash, and the text it gives has no empty lines.
-#include "XmlText.h"
+#include <documents/webtext/XmlText.h>
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "WebBrowser.h"
 
-#include "AppFolder.h"
-#include "VocarnError.h"
+#include <common/AppFolder.h>
+#include <common/VocarnError.h>
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "WebBrowser.h"
 
-#include "HandlerGuard.h"
+#include <common/HandlerGuard.h>
 
 #include <QTextEdit>
 

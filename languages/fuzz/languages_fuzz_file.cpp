@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the language-file reader as a language file would
 // hold them, and the decoded text to the caption and file-type parsers,
 // checking the readers' promises.
-#include "FileDialogTexts.h"
-#include "LanguageFile.h"
+#include <languages/FileDialogTexts.h>
+#include <languages/LanguageFile.h>
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 
 #include "PronunciationRuleDialog.h"
 
-#include <Dialogs.h>
-#include <PronunciationFile.h>
-#include <PronunciationRules.h>
+#include <dialogs/Dialogs.h>
+#include <pronunciation/PronunciationFile.h>
+#include <pronunciation/PronunciationRules.h>
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include <PronunciationRule.h>
+#include <pronunciation/PronunciationRule.h>
 
 class Dialogs;
 class QLabel;

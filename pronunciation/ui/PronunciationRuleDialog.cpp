@@ -1,6 +1,6 @@
 #include "PronunciationRuleDialog.h"
 
-#include <PronunciationRules.h>
+#include <pronunciation/PronunciationRules.h>
 
 #include <QCheckBox>
 #include <QComboBox>

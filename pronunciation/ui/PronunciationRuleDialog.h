@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-#include <PronunciationRule.h>
+#include <pronunciation/PronunciationRule.h>
 
 class QCheckBox;
 class QComboBox;

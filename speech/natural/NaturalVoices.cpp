@@ -2,7 +2,7 @@
 
 #include "SherpaApi.h"
 
-#include <AppFolder.h>
+#include <common/AppFolder.h>
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "SherpaApi.h"
 
-#include <AppFolder.h>
+#include <common/AppFolder.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "SpFileStream.h"
 
-#include <SpeechTypes.h>
-#include <VocarnError.h>
+#include <speech/SpeechTypes.h>
+#include <common/VocarnError.h>
 
 #include <QFile>
 

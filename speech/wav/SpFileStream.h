@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include <AudioSink.h>
+#include <speech/AudioSink.h>
 
 #include "AudioFormats.h"
 

@@ -1,8 +1,8 @@
 #include <FakePlatform.h>
 #include <ScriptedDialogs.h>
-#include <UAbout.h>
-#include <Umain.h>
-#include <VocarnError.h>
+#include <app/UAbout.h>
+#include <app/Umain.h>
+#include <common/VocarnError.h>
 
 #include <QAction>
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 // are opened; dropped text is the editor's own.
 #include <FakePlatform.h>
 #include <ScriptedDialogs.h>
-#include <Umain.h>
+#include <app/Umain.h>
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 // dialogs are cancelled, and no item may raise an error or end the program.
 #include <FakePlatform.h>
 #include <ScriptedDialogs.h>
-#include <UAbout.h>
-#include <Umain.h>
+#include <app/UAbout.h>
+#include <app/Umain.h>
 
 #include <QAction>
 #include <QMenu>

@@ -1,8 +1,8 @@
 // Language items of the real window apply language files; start-up applies none.
 #include <FakePlatform.h>
 #include <ScriptedDialogs.h>
-#include <UAbout.h>
-#include <Umain.h>
+#include <app/UAbout.h>
+#include <app/Umain.h>
 
 #include <QAction>
 #include <QDialog>

@@ -1,7 +1,7 @@
 // The main window reads set.ini at start-up and writes it back at exit.
 #include <FakePlatform.h>
 #include <ScriptedDialogs.h>
-#include <Umain.h>
+#include <app/Umain.h>
 
 #include <QAction>
 #include <QCheckBox>

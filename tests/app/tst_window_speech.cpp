@@ -2,7 +2,7 @@
 // audio level on the progress bar.
 #include <FakePlatform.h>
 #include <ScriptedDialogs.h>
-#include <Umain.h>
+#include <app/Umain.h>
 
 #include <QAction>
 #include <QComboBox>

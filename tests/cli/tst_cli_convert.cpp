@@ -2,9 +2,9 @@
 #include "CliRun.h"
 #include "WavFile.h"
 
-#include <ConvertCommand.h>
-#include <SpVoice.h>
-#include <SynthesisPool.h>
+#include <cli/ConvertCommand.h>
+#include <speech/SpVoice.h>
+#include <cli/SynthesisPool.h>
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
-#include <CliOptions.h>
-#include <CliVoices.h>
-#include <Progress.h>
-#include <Subtitles.h>
-#include <SynthesisPool.h>
-#include <TextPieces.h>
+#include <cli/CliOptions.h>
+#include <cli/CliVoices.h>
+#include <cli/Progress.h>
+#include <speech/wav/Subtitles.h>
+#include <cli/SynthesisPool.h>
+#include <speech/TextPieces.h>
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,10 +1,10 @@
 #include "ConvertFixtures.h"
-#include "ConverterTools.h"
-#include "DocumentConverters.h"
-#include "EditorFile.h"
+#include <documents/convert/ConverterTools.h>
+#include <documents/convert/DocumentConverters.h>
+#include <documents/EditorFile.h>
 #include "ScriptedDialogs.h"
-#include "ToolRun.h"
-#include "VocarnError.h"
+#include <documents/convert/ToolRun.h>
+#include <common/VocarnError.h>
 
 #include <QGuiApplication>
 #include <QStandardPaths>

@@ -1,11 +1,11 @@
 #include "ConvertFixtures.h"
-#include "ConverterTools.h"
-#include "DocumentConverters.h"
-#include "Documents.h"
-#include "EditorFile.h"
+#include <documents/convert/ConverterTools.h>
+#include <documents/convert/DocumentConverters.h>
+#include <documents/Documents.h>
+#include <documents/EditorFile.h>
 #include "ScriptedDialogs.h"
-#include "ToolRun.h"
-#include "VocarnError.h"
+#include <documents/convert/ToolRun.h>
+#include <common/VocarnError.h>
 
 #include <QComboBox>
 #include <QGuiApplication>

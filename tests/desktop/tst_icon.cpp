@@ -1,6 +1,6 @@
 // The program's icon comes from the icon theme when the theme has "vocarn",
 // and from the copy built into the program otherwise.
-#include <Icons.h>
+#include <app/Icons.h>
 
 #include <QDir>
 #include <QFile>

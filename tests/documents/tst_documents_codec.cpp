@@ -1,5 +1,5 @@
-#include "HistoryRules.h"
-#include "TextCodec.h"
+#include <documents/HistoryRules.h>
+#include <documents/TextCodec.h>
 
 #include <QtTest>
 

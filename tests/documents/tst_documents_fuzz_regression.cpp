@@ -1,7 +1,7 @@
-#include "HistoryRules.h"
-#include "RtfReader.h"
-#include "RtfWriter.h"
-#include "TextCodec.h"
+#include <documents/HistoryRules.h>
+#include <documents/RtfReader.h>
+#include <documents/RtfWriter.h>
+#include <documents/TextCodec.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "Documents.h"
+#include <documents/Documents.h>
 #include "FullDisk.h"
 #include "ScriptedDialogs.h"
-#include "VocarnError.h"
+#include <common/VocarnError.h>
 
 #include <QApplication>
 #include <QClipboard>

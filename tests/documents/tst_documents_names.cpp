@@ -1,4 +1,4 @@
-#include "FileNames.h"
+#include <documents/FileNames.h>
 
 #include <QtTest>
 

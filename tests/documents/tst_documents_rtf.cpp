@@ -1,7 +1,7 @@
-#include "RtfReader.h"
+#include <documents/RtfReader.h>
 #include "RtfTestHelpers.h"
-#include "RtfTokenizer.h"
-#include "RtfWriter.h"
+#include <documents/RtfTokenizer.h>
+#include <documents/RtfWriter.h>
 
 #include <QFile>
 #include <QTextBlock>

@@ -1,6 +1,6 @@
-#include "RtfReader.h"
+#include <documents/RtfReader.h>
 #include "RtfTestHelpers.h"
-#include "RtfWriter.h"
+#include <documents/RtfWriter.h>
 
 #include <QFile>
 #include <QProcess>

@@ -2,8 +2,8 @@
 // that certainly fit on one line are not laid out for it; these tests hold
 // the saved lines against the editor's own layout for paragraphs on both
 // sides of the edge, in several fonts and formats.
-#include "EditorFile.h"
-#include "OneLineBlocks.h"
+#include <documents/EditorFile.h>
+#include <documents/OneLineBlocks.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>

@@ -3,10 +3,10 @@
 // and the key message filter. Prints "ready" once linked (or "failed: ..."),
 // then each echoed key name on a line of its own. Ends cleanly, with
 // StopKeyHook, when its standard input closes.
-#include "KeyHookLink.h"
-#include "KeyMessageFilter.h"
-#include "KeyNames.h"
-#include "XkbCharacterKeys.h"
+#include <echo/KeyHookLink.h>
+#include <echo/KeyMessageFilter.h>
+#include <echo/KeyNames.h>
+#include <echo/XkbCharacterKeys.h>
 
 #include <QApplication>
 #include <QSocketNotifier>

@@ -1,6 +1,6 @@
 // A stand-in for Key.so: records its calls, and the window id the shared
 // block's active entry named when HookOn ran, in the file named by FAKE_HOOK_LOG.
-#include "HookShared.h"
+#include <echo/keyhook/HookShared.h>
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "ClipboardWatcher.h"
+#include <echo/ClipboardWatcher.h>
 #include "ScriptedDialogs.h"
-#include "VocarnError.h"
+#include <common/VocarnError.h>
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "KeyHookLink.h"
+#include <echo/KeyHookLink.h>
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "KeyEcho.h"
-#include "VocarnError.h"
+#include <echo/KeyEcho.h>
+#include <common/VocarnError.h>
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,5 +1,5 @@
-#include "KeyFlags.h"
-#include "ScanCode.h"
+#include <echo/keyhook/KeyFlags.h>
+#include <echo/keyhook/ScanCode.h>
 
 #include <QtTest>
 

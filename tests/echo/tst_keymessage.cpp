@@ -1,10 +1,10 @@
-#include "KeyFlags.h"
-#include "KeyMessage.h"
-#include "KeyMessageFilter.h"
-#include "KeyNames.h"
-#include "ScanCode.h"
+#include <echo/keyhook/KeyFlags.h>
+#include <echo/keyhook/KeyMessage.h>
+#include <echo/KeyMessageFilter.h>
+#include <echo/KeyNames.h>
+#include <echo/keyhook/ScanCode.h>
 #include "ScriptedDialogs.h"
-#include "VocarnError.h"
+#include <common/VocarnError.h>
 
 #include <QtTest>
 #include <cstring>

@@ -1,7 +1,7 @@
-#include "KeyClass.h"
-#include "KeyFlags.h"
-#include "KeyNames.h"
-#include "ScanCode.h"
+#include <echo/KeyClass.h>
+#include <echo/keyhook/KeyFlags.h>
+#include <echo/KeyNames.h>
+#include <echo/keyhook/ScanCode.h>
 
 #include <QMap>
 #include <QtTest>

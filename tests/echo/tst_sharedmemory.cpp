@@ -1,4 +1,4 @@
-#include "HookShared.h"
+#include <echo/keyhook/HookShared.h>
 
 #include <QTemporaryDir>
 #include <QtTest>

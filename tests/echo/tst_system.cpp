@@ -2,15 +2,15 @@
 // which RECORD sees like a keyboard's) and xclip copies from other
 // processes; the key messages, the echo and the clipboard watcher are
 // watched in this process.
-#include "AppFolder.h"
-#include "ClipboardWatcher.h"
-#include "HookShared.h"
-#include "KeyEcho.h"
-#include "KeyHookLink.h"
-#include "KeyMessage.h"
-#include "KeyMessageFilter.h"
-#include "KeyNames.h"
-#include "XkbCharacterKeys.h"
+#include <common/AppFolder.h>
+#include <echo/ClipboardWatcher.h>
+#include <echo/keyhook/HookShared.h>
+#include <echo/KeyEcho.h>
+#include <echo/KeyHookLink.h>
+#include <echo/keyhook/KeyMessage.h>
+#include <echo/KeyMessageFilter.h>
+#include <echo/KeyNames.h>
+#include <echo/XkbCharacterKeys.h>
 #include "XvfbServer.h"
 
 #include <QAbstractNativeEventFilter>

@@ -1,5 +1,5 @@
-#include "EditCommands.h"
-#include "EditorText.h"
+#include <editor/EditCommands.h>
+#include <editor/EditorText.h>
 
 #include <QAction>
 #include <QApplication>

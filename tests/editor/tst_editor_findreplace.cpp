@@ -1,6 +1,6 @@
-#include "EditorText.h"
-#include "FindDialogs.h"
-#include "FindReplace.h"
+#include <editor/EditorText.h>
+#include <editor/FindDialogs.h>
+#include <editor/FindReplace.h>
 
 #include <ScriptedDialogs.h>
 

@@ -1,6 +1,6 @@
-#include "DateTimeText.h"
-#include "EditorText.h"
-#include "Formatting.h"
+#include <editor/DateTimeText.h>
+#include <editor/EditorText.h>
+#include <editor/Formatting.h>
 
 #include <ScriptedDialogs.h>
 

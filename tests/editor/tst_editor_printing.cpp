@@ -1,4 +1,4 @@
-#include "Printing.h"
+#include <editor/Printing.h>
 
 #include <ScriptedDialogs.h>
 

@@ -1,5 +1,5 @@
-#include "DateTimeText.h"
-#include "TextSearch.h"
+#include <editor/DateTimeText.h>
+#include <editor/TextSearch.h>
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include <FileDialogTexts.h>
-#include <LanguageProperties.h>
-#include <UnicodeLanguage.h>
+#include <languages/FileDialogTexts.h>
+#include <languages/LanguageProperties.h>
+#include <languages/UnicodeLanguage.h>
 
 #include <QAction>
 #include <QCheckBox>

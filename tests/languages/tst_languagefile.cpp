@@ -1,5 +1,5 @@
-#include <FileDialogTexts.h>
-#include <LanguageFile.h>
+#include <languages/FileDialogTexts.h>
+#include <languages/LanguageFile.h>
 
 #include <QTemporaryDir>
 #include <QtTest>

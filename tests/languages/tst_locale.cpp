@@ -1,4 +1,4 @@
-#include <LocaleTable.h>
+#include <languages/LocaleTable.h>
 
 #include <QSet>
 #include <QtTest>

@@ -1,16 +1,17 @@
 #include "CaptureSink.h"
 #include "WavFile.h"
 
-#include <NaturalVoiceAdder.h>
-#include <SpFileStream.h>
-#include <SpVoice.h>
-#include <ScriptedDialogs.h>
 #include <FakePlatform.h>
-#include <VocarnError.h>
-#include <VoiceControls.h>
-#include <natural/NaturalEngine.h>
-#include <natural/NaturalVoiceInstaller.h>
-#include <natural/NaturalVoices.h>
+#include <ScriptedDialogs.h>
+
+#include <common/VocarnError.h>
+#include <speech/SpVoice.h>
+#include <speech/natural/NaturalEngine.h>
+#include <speech/natural/NaturalVoiceInstaller.h>
+#include <speech/natural/NaturalVoices.h>
+#include <speech/ui/NaturalVoiceAdder.h>
+#include <speech/ui/VoiceControls.h>
+#include <speech/wav/SpFileStream.h>
 
 #include <QAction>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include <PronunciationFile.h>
+#include <pronunciation/PronunciationFile.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include <PronunciationRules.h>
+#include <pronunciation/PronunciationRules.h>
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -2,8 +2,8 @@
 // synthesis, except text said as written.
 #include "CaptureSink.h"
 
-#include <PronunciationRules.h>
-#include <SpVoice.h>
+#include <pronunciation/PronunciationRules.h>
+#include <speech/SpVoice.h>
 
 #include <QTest>
 

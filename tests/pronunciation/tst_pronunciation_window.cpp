@@ -1,12 +1,12 @@
 // The Pronunciation item of the Speak menu, its dialog and the rules file,
 // through the real window.
 #include <FakePlatform.h>
-#include <GetPath.h>
-#include <PronunciationDialog.h>
-#include <PronunciationFile.h>
-#include <PronunciationRuleDialog.h>
+#include <settings/GetPath.h>
+#include <pronunciation/ui/PronunciationDialog.h>
+#include <pronunciation/PronunciationFile.h>
+#include <pronunciation/ui/PronunciationRuleDialog.h>
 #include <ScriptedDialogs.h>
-#include <Umain.h>
+#include <app/Umain.h>
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 // Font text, colour text, and colour values against the desktop palette.
-#include "ColorValue.h"
-#include "GetPath.h"
-#include "xFonts.h"
+#include <settings/ColorValue.h>
+#include <settings/GetPath.h>
+#include <settings/xFonts.h>
 
 #include <QFont>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // Replays every saved input that once broke, or is meant to stress, the INI
 // reader and StringToFont: nothing may crash, and the readers' promises hold.
-#include "IniFile.h"
-#include "xFonts.h"
+#include <settings/IniFile.h>
+#include <settings/xFonts.h>
 
 #include <QDir>
 #include <QFont>

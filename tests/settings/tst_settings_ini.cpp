@@ -1,8 +1,8 @@
 // The INI reader/writer: case rules, replace in place, encodings, integer
 // text, and atomic saving.
 #include "FullDisk.h"
-#include "IniFile.h"
-#include "VocarnError.h"
+#include <settings/IniFile.h>
+#include <common/VocarnError.h>
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,9 +1,9 @@
 // set.ini keys at start-up and shut-down, the stored vocabulary, and the
 // data folder.
-#include "GetPath.h"
-#include "IniFile.h"
-#include "Settings.h"
-#include "VocarnError.h"
+#include <settings/GetPath.h>
+#include <settings/IniFile.h>
+#include <settings/Settings.h>
+#include <common/VocarnError.h>
 
 #include <QDateTime>
 #include <QDir>

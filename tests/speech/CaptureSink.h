@@ -1,6 +1,6 @@
 #pragma once
-#include <AudioSink.h>
-#include <VocarnError.h>
+#include <speech/AudioSink.h>
+#include <common/VocarnError.h>
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include <SpeechVoice.h>
-#include <VocarnError.h>
+#include <speech/SpeechVoice.h>
+#include <common/VocarnError.h>
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "CaptureSink.h"
 
-#include <SpVoice.h>
-#include <VocarnError.h>
+#include <speech/SpVoice.h>
+#include <common/VocarnError.h>
 
 #include <QSet>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include <SpVoice.h>
+#include <speech/SpVoice.h>
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "FakeVoice.h"
 
-#include <Reader.h>
-#include <SpeechTypes.h>
+#include <speech/Reader.h>
+#include <speech/SpeechTypes.h>
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "MonitorRecorder.h"
 
-#include <Reader.h>
-#include <SpVoice.h>
+#include <speech/Reader.h>
+#include <speech/SpVoice.h>
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

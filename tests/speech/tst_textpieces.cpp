@@ -1,4 +1,4 @@
-#include <TextPieces.h>
+#include <speech/TextPieces.h>
 
 #include <QTest>
 

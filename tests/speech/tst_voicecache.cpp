@@ -1,7 +1,7 @@
 // espeak-ng's voice list kept between runs: what is written reads back, and
 // a stale, cut-short or tampered file is a miss, never a wrong list.
-#include <EspeakVoiceCache.h>
-#include <SynthEngines.h>
+#include <speech/EspeakVoiceCache.h>
+#include <speech/SynthEngines.h>
 
 #include <QDir>
 #include <QFile>

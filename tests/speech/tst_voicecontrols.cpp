@@ -1,7 +1,7 @@
 #include "FakeVoice.h"
 
 #include <FakePlatform.h>
-#include <VoiceControls.h>
+#include <speech/ui/VoiceControls.h>
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #pragma once
-#include <Platform.h>
+#include <common/Platform.h>
 
 #include <QList>
 #include <QUrl>

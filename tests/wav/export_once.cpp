@@ -4,10 +4,10 @@
 //   wav_export_once lines <folder> <voice> <text>
 // Prints the error report's texts, if any, and exits 1 after one.
 #include <FakePlatform.h>
-#include <HandlerGuard.h>
+#include <common/HandlerGuard.h>
 #include <ScriptedDialogs.h>
-#include <SpVoice.h>
-#include <WavExporter.h>
+#include <speech/SpVoice.h>
+#include <speech/ui/WavExporter.h>
 
 #include <QApplication>
 #include <QTextCursor>

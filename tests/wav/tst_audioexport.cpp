@@ -1,8 +1,8 @@
 #include "WavFile.h"
 
-#include <AudioExporter.h>
+#include <speech/ui/AudioExporter.h>
 #include <ScriptedDialogs.h>
-#include <SpVoice.h>
+#include <speech/SpVoice.h>
 
 #include <QDir>
 #include <QFile>

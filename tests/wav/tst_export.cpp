@@ -1,13 +1,13 @@
 #include "WavFile.h"
 
 #include <FakePlatform.h>
-#include <HandlerGuard.h>
+#include <common/HandlerGuard.h>
 #include <ScriptedDialogs.h>
-#include <SpFileStream.h>
-#include <SpVoice.h>
-#include <VocarnError.h>
-#include <WavExporter.h>
-#include <WavNames.h>
+#include <speech/wav/SpFileStream.h>
+#include <speech/SpVoice.h>
+#include <common/VocarnError.h>
+#include <speech/ui/WavExporter.h>
+#include <speech/wav/WavNames.h>
 
 #include <QApplication>
 #include <QDir>

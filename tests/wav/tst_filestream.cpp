@@ -1,8 +1,8 @@
 #include "WavFile.h"
 
-#include <AudioFormats.h>
-#include <SpFileStream.h>
-#include <VocarnError.h>
+#include <speech/wav/AudioFormats.h>
+#include <speech/wav/SpFileStream.h>
+#include <common/VocarnError.h>
 
 #include <QDir>
 #include <QFileInfo>

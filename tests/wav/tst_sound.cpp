@@ -2,11 +2,11 @@
 #include "WavFile.h"
 
 #include <FakePlatform.h>
-#include <HandlerGuard.h>
-#include <Reader.h>
+#include <common/HandlerGuard.h>
+#include <speech/Reader.h>
 #include <ScriptedDialogs.h>
-#include <SpVoice.h>
-#include <WavExporter.h>
+#include <speech/SpVoice.h>
+#include <speech/ui/WavExporter.h>
 
 #include <QTemporaryDir>
 #include <QTest>

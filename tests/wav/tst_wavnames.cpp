@@ -1,4 +1,4 @@
-#include <WavNames.h>
+#include <speech/wav/WavNames.h>
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "WebBrowser.h"
+#include <documents/webtext/WebBrowser.h>
 
 #include <QDir>
 #include <QTemporaryDir>

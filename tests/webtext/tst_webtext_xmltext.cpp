@@ -1,4 +1,4 @@
-#include "XmlText.h"
+#include <documents/webtext/XmlText.h>
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 #include "WebTextService.h"
 
-#include "XmlText.h"
+#include <documents/webtext/XmlText.h>
 
 #include <QDir>
 #include <QFile>

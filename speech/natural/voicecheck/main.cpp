@@ -7,7 +7,7 @@
 // speaks a word; otherwise prints "error: <why>" and exits non-zero (or the
 // runtime ends it: a signal, or its own exit code).
 
-#include "SherpaApi.h"
+#include <speech/natural/SherpaApi.h>
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 // saving over a file asks nothing, the folder chooser offers no new folder
 // and always opens at the same place, the font dialog carries the colour,
 // and Qt keeps no QtProject.conf in the user's settings folder.
-#include <FontColorDialog.h>
-#include <QtDialogs.h>
+#include <dialogs/FontColorDialog.h>
+#include <dialogs/QtDialogs.h>
 
 #include <QApplication>
 #include <QColorDialog>

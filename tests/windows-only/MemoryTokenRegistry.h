@@ -1,5 +1,5 @@
 #pragma once
-#include <TokenRegistry.h>
+#include <windows-only/installtts/TokenRegistry.h>
 
 #include <QMap>
 #include <QSet>

@@ -1,10 +1,9 @@
 #include "NaturalVoiceAdder.h"
 
 #include "VoiceControls.h"
-#include "natural/NaturalVoiceFolder.h"
-#include "natural/NaturalVoiceInstaller.h"
-
-#include <Dialogs.h>
+#include <dialogs/Dialogs.h>
+#include <speech/natural/NaturalVoiceFolder.h>
+#include <speech/natural/NaturalVoiceInstaller.h>
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "Settings.h"
 
-#include "FileAccess.h"
+#include <common/FileAccess.h>
 #include "GetPath.h"
 #include "IniFile.h"
 

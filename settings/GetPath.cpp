@@ -1,6 +1,6 @@
 #include "GetPath.h"
 
-#include "VocarnError.h"
+#include <common/VocarnError.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the INI reader as a set.ini would hold them,
 // then reads, writes and re-reads, checking the reader's promises.
-#include "IniFile.h"
+#include <settings/IniFile.h>
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "MemoryTokenRegistry.h"
 
-#include <InstallTTS.h>
+#include <windows-only/installtts/InstallTTS.h>
 
 #include <QtTest>
 

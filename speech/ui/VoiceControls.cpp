@@ -1,9 +1,9 @@
 #include "VoiceControls.h"
 
-#include "SpeechTypes.h"
-#include "SpeechVoice.h"
+#include <speech/SpeechTypes.h>
+#include <speech/SpeechVoice.h>
 
-#include <Platform.h>
+#include <common/Platform.h>
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "IniFile.h"
 
-#include "FileAccess.h"
-#include "VocarnError.h"
+#include <common/FileAccess.h>
+#include <common/VocarnError.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "Platform.h"
+#include "DesktopPlatform.h"
 
 #include <QDesktopServices>
 #include <QSystemTrayIcon>
 
-#include <LocaleTable.h>
+#include <languages/LocaleTable.h>
 
 int DesktopPlatform::osMajorVersion() const
 {
@@ -21,7 +21,7 @@ bool DesktopPlatform::openUrl(const QUrl &url)
     return QDesktopServices::openUrl(url);
 }
 
-bool Platform::systemTrayAvailable() const
+bool DesktopPlatform::systemTrayAvailable() const
 {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }

@@ -7,9 +7,9 @@
 #include <functional>
 #include <memory>
 
-#include "AudioFormats.h"
-#include <SpeechTypes.h>
-#include "Subtitles.h"
+#include <speech/wav/AudioFormats.h>
+#include <speech/SpeechTypes.h>
+#include <speech/wav/Subtitles.h>
 #include "WavExporter.h"
 
 class Dialogs;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include <SpeechTypes.h>
+#include <speech/SpeechTypes.h>
 
 class Dialogs;
 class FileDialogTexts;

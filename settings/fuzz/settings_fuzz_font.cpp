@@ -1,5 +1,5 @@
 // Feeds arbitrary text to StringToFont and the colour text reader.
-#include "xFonts.h"
+#include <settings/xFonts.h>
 
 #include <QFont>
 #include <QGuiApplication>

@@ -1,13 +1,13 @@
 #include "WavExporter.h"
 
-#include "SpFileStream.h"
-#include "WavNames.h"
+#include <speech/wav/SpFileStream.h>
+#include <speech/wav/WavNames.h>
 
-#include <Dialogs.h>
-#include <FileDialogTexts.h>
-#include <Platform.h>
-#include <SpVoice.h>
-#include <VocarnError.h>
+#include <dialogs/Dialogs.h>
+#include <languages/FileDialogTexts.h>
+#include <common/Platform.h>
+#include <speech/SpVoice.h>
+#include <common/VocarnError.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "AudioExporter.h"
 
-#include "SpFileStream.h"
+#include <speech/wav/SpFileStream.h>
 
-#include <Dialogs.h>
-#include <SpVoice.h>
-#include <VocarnError.h>
+#include <dialogs/Dialogs.h>
+#include <speech/SpVoice.h>
+#include <common/VocarnError.h>
 
 #include <QFile>
 #include <QDir>

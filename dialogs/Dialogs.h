@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+#include <common/ErrorReport.h>
+
 class QDialog;
 class QPrinter;
 class QWidget;
@@ -10,7 +12,7 @@ class QWidget;
 // Every modal dialog and message box of the program goes through this
 // interface. The program uses QtDialogs; tests use a scripted implementation
 // that returns chosen answers and records every message.
-class Dialogs {
+class Dialogs : public ErrorReport {
 public:
     virtual ~Dialogs() = default;
 
@@ -20,7 +22,7 @@ public:
 
     // The application's standard error report: a message box with the
     // error's text.
-    virtual void error(const QString &text) = 0;
+    void error(const QString &text) override = 0;
 
     // File name dialogs. filter uses Qt's "Description (*.a *.b);;..." form.
     // An empty result means the user cancelled. The save dialog never asks
