@@ -324,6 +324,8 @@ private:
 public:
     // Export Audio (File menu, last item).
     QAction *NExportAudio = nullptr;
+    // Add Natural Voice... (Speak menu, last item).
+    QAction *NAddNaturalVoice = nullptr;
     AudioExporter *audioExporter() const { return m_audioExporter.get(); }
     // Following the reading: Speak From Cursor (last in the Speak menu and
     // the editor's pop-up menu), Highlight Words While Reading (last in the

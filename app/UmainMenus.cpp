@@ -149,6 +149,8 @@ void TFmain::createMainMenu()
     // Answered by the reading follower (createSpeech).
     NSpeakFromCursor = addItem(NSpeakI, "NSpeakFromCursor", QStringLiteral("Speak From Cursor"), nullptr,
                                QKeySequence(Qt::CTRL | Qt::Key_R));
+    // Connected by the speech subsystem (NaturalVoiceAdder).
+    NAddNaturalVoice = addItem(NSpeakI, "NAddNaturalVoice", QStringLiteral("Add Natural Voice..."), nullptr);
     bar->addMenu(NSpeakI);
 
     NViewMenu = namedMenu(this, "NViewMenu", QStringLiteral("View(&V)"));

@@ -8,6 +8,7 @@
 #include <speech/SpeechTypes.h>
 #include <speech/ui/VoiceControls.h>
 #include <speech/ui/AudioExporter.h>
+#include <speech/ui/NaturalVoiceAdder.h>
 #include <speech/ui/WavExporter.h>
 
 #include <QComboBox>
@@ -42,6 +43,7 @@ void TFmain::createSpeech()
     });
     connect(SpVoice1, &SpVoice::Word, m_follower, &ReadingFollower::wordHeard);
     connect(SpVoice1, &SpVoice::EndStream, m_follower, &ReadingFollower::streamEnded);
+    new NaturalVoiceAdder(NAddNaturalVoice, m_dialogs, *m_voiceControls, this);
     // The WAV conversions speak with what the controls show, as Speak does.
     m_wavExporter = std::make_unique<WavExporter>(
         RichEdit1, *SpVoice1,

@@ -3,16 +3,25 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 namespace CliVoices {
 
 QString engineOf(const QString &token)
 {
+    if (token.startsWith(QLatin1String("natural:")))
+        return QStringLiteral("natural");
     return token.startsWith(QLatin1String("flite:")) ? QStringLiteral("flite") : QStringLiteral("espeak-ng");
 }
 
 QString languageOf(const QString &token)
 {
+    if (token.startsWith(QLatin1String("natural:"))) {
+        // Piper voices are named after their language: "vits-piper-en_US-amy-low".
+        static const QRegularExpression language(QStringLiteral("(?:^|[-_ ])([a-z]{2,3})_([A-Z]{2})(?:$|[-_ ])"));
+        const QRegularExpressionMatch m = language.match(token.mid(8));
+        return m.hasMatch() ? m.captured(1) + u'-' + m.captured(2).toLower() : QString();
+    }
     if (token.startsWith(QLatin1String("flite:")))
         return token == QLatin1String("flite:awb") ? QStringLiteral("en-gb-scotland") : QStringLiteral("en-us");
     QString key = token.section(u':', 1);

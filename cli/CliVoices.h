@@ -8,9 +8,11 @@
 // The voice list as vocarn-cli shows and matches it.
 namespace CliVoices {
 
-// "espeak-ng" or "flite".
+// "espeak-ng", "flite" or "natural".
 QString engineOf(const QString &token);
-// The language a voice speaks ("en-gb", "de", "en" for Flite's).
+// The language a voice speaks ("en-gb", "de", "en" for Flite's; a natural
+// voice's from its folder name, "en-us" for "vits-piper-en_US-amy-low", else
+// empty).
 QString languageOf(const QString &token);
 
 // The voice `wanted` names: a token ("espeak:de", or "de" without the

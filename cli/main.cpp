@@ -10,6 +10,7 @@
 #include "SynthesisWorker.h"
 
 #include <speech/SpVoice.h>
+#include <speech/natural/NaturalVoices.h>
 #include <common/VocarnError.h>
 
 #include <QCoreApplication>
@@ -59,6 +60,10 @@ int main(int argc, char **argv)
     if (options.command == CliOptions::Command::Voices) {
         const QByteArray text = CliVoices::listText(voices, options.json);
         std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+        // Natural voice folders that cannot be used, and why.
+        for (const SkippedNaturalVoice &s : NaturalVoices::instance().skipped())
+            std::fprintf(stderr, "vocarn-cli: natural voice folder skipped: %s: %s\n", qUtf8Printable(s.folder),
+                         qUtf8Printable(s.reason));
         return 0;
     }
 

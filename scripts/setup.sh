@@ -5,6 +5,8 @@
 #   scripts/setup.sh --fuzz   also the compilers of the fuzz targets
 # Package lists: scripts/packages/*.txt (test*.txt only with --test,
 # optional-fuzz.txt only with --fuzz).
+# Then the runtime of the natural voices (scripts/natural-runtime.sh) into
+# third_party/; without it the program has no natural voices.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 
@@ -25,7 +27,12 @@ for p in $wanted; do
   fi
 done
 
+natural_runtime() {
+  "$here/natural-runtime.sh" || echo "Natural voices stay unavailable: their runtime is not installed." >&2
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  natural_runtime
   exit 0
 fi
 
@@ -38,3 +45,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends "${missing[@]}"
+natural_runtime

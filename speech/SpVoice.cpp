@@ -20,7 +20,8 @@ SpVoice::SpVoice(QObject *parent) : SpVoice(QString(), parent) {}
 SpVoice::SpVoice(const QString &localeName, QObject *parent)
     : QObject(parent), m_control(std::make_unique<SpeechControl>())
 {
-    m_voices = SynthEngines::instance().voices(localeName.isEmpty() ? QLocale::system().name() : localeName);
+    m_localeName = localeName.isEmpty() ? QLocale::system().name() : localeName;
+    m_voices = SynthEngines::instance().voices(m_localeName);
     m_control->post = [this](const SpeechEvent &e) {
         QMetaObject::invokeMethod(this, [this, e] { deliver(e); }, Qt::QueuedConnection);
     };
@@ -105,6 +106,8 @@ int SpVoice::eventInterests()
 VoiceList SpVoice::GetVoices()
 {
     connectIfNeeded();
+    // Natural voices can be added while the program runs.
+    m_voices = SynthEngines::instance().voices(m_localeName);
     return m_voices;
 }
 
@@ -114,6 +117,7 @@ void SpVoice::setVoice(const QString &token)
     if (!SynthEngines::instance().resolve(token))
         throw VocarnError(QStringLiteral("The voice \"%1\" is not installed.").arg(token));
     m_voiceToken = token;
+    SynthEngines::instance().voiceChosen(token);
 }
 
 QString SpVoice::voice()

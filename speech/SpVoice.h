@@ -15,7 +15,8 @@ class SinkOutput;
 class SynthWorker;
 struct SpeechEvent;
 
-// The voice object (the window's SpVoice1): libespeak-ng and Flite voices,
+// The voice object (the window's SpVoice1): libespeak-ng, Flite and natural
+// (sherpa-onnx Piper) voices,
 // played on the default PulseAudio device or written to an AudioSink.
 //
 // All calls come from the thread that owns the object (the UI thread), and
@@ -106,6 +107,7 @@ private:
     std::shared_ptr<PulseOutput> m_device;
     std::shared_ptr<SinkOutput> m_sinkOutput;
     std::unique_ptr<SynthWorker> m_worker;
+    QString m_localeName;
     VoiceList m_voices;
 
     // The connected object's settings.

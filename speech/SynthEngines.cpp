@@ -6,6 +6,9 @@
 #include <QHash>
 #include <QLocale>
 
+#include <speech/natural/NaturalEngine.h>
+#include <speech/natural/NaturalVoices.h>
+
 #include <espeak-ng/speak_lib.h>
 #include <flite/flite.h>
 
@@ -251,6 +254,10 @@ int SynthEngines::sampleRate(const EngineVoice &voice)
 {
     if (voice.engine == EngineVoice::Flite)
         return 16000; // every Flite voice built in is a 16 kHz voice
+    if (voice.engine == EngineVoice::Natural) {
+        const auto natural = NaturalVoices::instance().find(QString::fromUtf8(voice.name));
+        return natural ? natural->sampleRate : 0;
+    }
     std::lock_guard guard(m_mutex);
     initEspeakLocked();
     return m_espeakRate;
@@ -271,6 +278,29 @@ void SynthEngines::loadEspeakVoiceFiles()
     }
 }
 
+namespace {
+
+// The natural voices after the others.
+VoiceList withNaturalVoices(VoiceList list)
+{
+    NaturalVoices::instance().ensureListed();
+    for (const NaturalVoice &v : NaturalVoices::instance().voices())
+        list.append({v.displayName(), v.token()});
+    return list;
+}
+
+} // namespace
+
+void SynthEngines::refreshNaturalVoices()
+{
+    NaturalVoices::instance().refresh();
+}
+
+void SynthEngines::voiceChosen(const QString &token)
+{
+    NaturalEngine::instance().choose(token);
+}
+
 VoiceList SynthEngines::voices(const QString &localeName)
 {
     const QByteArray wanted = espeakLanguageFor(localeName);
@@ -278,8 +308,13 @@ VoiceList SynthEngines::voices(const QString &localeName)
     {
         std::lock_guard table(g_tableMutex);
         if (auto it = g_catalogs.constFind(cacheKey); it != g_catalogs.cend())
-            return *it;
+            return withNaturalVoices(*it);
     }
+    return withNaturalVoices(listEspeakAndFlite(wanted, cacheKey));
+}
+
+VoiceList SynthEngines::listEspeakAndFlite(const QByteArray &wanted, const QString &cacheKey)
+{
     std::lock_guard guard(m_mutex);
     const bool haveEspeak = initEspeakLocked();
     std::lock_guard table(g_tableMutex);
@@ -383,6 +418,8 @@ std::optional<EngineVoice> SynthEngines::resolve(const QString &token)
             if (name == QLatin1String(f.name))
                 return EngineVoice{EngineVoice::Flite, QByteArray(f.name)};
     }
+    if (token.startsWith(QLatin1String(NaturalVoices::TokenPrefix)) && NaturalVoices::instance().find(token))
+        return EngineVoice{EngineVoice::Natural, token.toUtf8()};
     return std::nullopt;
 }
 
@@ -392,6 +429,7 @@ double SynthEngines::nativeFactor(const EngineVoice &voice, double wanted)
         const double wpm = std::clamp(EspeakNormalWpm * wanted, double(EspeakMinWpm), double(EspeakMaxWpm));
         return std::lround(wpm) / double(EspeakNormalWpm);
     }
+    // Flite's duration stretch and sherpa-onnx's speed reach every rate.
     return wanted;
 }
 
@@ -442,7 +480,8 @@ bool SynthEngines::synthesize(const EngineVoice &voice, const QByteArray &utf8, 
             if (g_stopped)
                 espeak_Cancel(); // resets the engine's state after a stop
         }
-    } else if (auto *v = static_cast<cst_voice *>(fliteVoice(voice.name))) {
+    } else if (auto *v = voice.engine == EngineVoice::Flite ? static_cast<cst_voice *>(fliteVoice(voice.name))
+                                                            : nullptr) {
         feat_set_float(v->features, "duration_stretch", float(1.0 / factor));
         cst_audio_streaming_info *asi = new_audio_streaming_info();
         asi->asc = fliteCallback;

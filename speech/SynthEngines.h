@@ -1,7 +1,8 @@
 #pragma once
-// Internal to the speech library: the two synthesizers (libespeak-ng and
-// Flite) behind one process-wide object. Neither library may run from two
-// threads at once, so every call takes lock() first.
+// Internal to the speech library: the synthesizers (libespeak-ng, Flite and
+// the natural voices of sherpa-onnx) behind one process-wide object. Neither
+// espeak-ng nor Flite may run from two threads at once, so every call takes
+// lock() first; natural voices have their own thread (SentenceAhead).
 
 #include <QByteArray>
 #include <QString>
@@ -30,9 +31,9 @@ public:
 };
 
 struct EngineVoice {
-    enum Engine { Espeak, Flite };
+    enum Engine { Espeak, Flite, Natural };
     Engine engine = Espeak;
-    QByteArray name; // espeak: identifier[+variant]; flite: voice name
+    QByteArray name; // espeak: identifier[+variant]; flite: voice name; natural: token
 };
 
 class SynthEngines {
@@ -42,7 +43,8 @@ public:
 
     // Every voice, the best fit for the locale (e.g. "en_US", "zh_CN",
     // "C") first, its female variant next where one is offered, then the
-    // others by name, then Flite's. Cached per locale. Takes the lock.
+    // others by name, then Flite's, then the natural voices. Cached per
+    // locale (the natural voices as last listed). Takes the lock.
     VoiceList voices(const QString &localeName);
 
     // The engine voice a token names, or nothing for an unknown token. Does
@@ -54,11 +56,17 @@ public:
     static double nativeFactor(const EngineVoice &voice, double wanted);
 
     // Speaks UTF-8 text at a native speed factor. False when stopped by the
-    // receiver or when the engine failed. Call with the lock held.
+    // receiver or when the engine failed. Call with the lock held. Natural
+    // voices are not spoken here but by SentenceAhead.
     bool synthesize(const EngineVoice &voice, const QByteArray &utf8, double factor, EngineSamples &out);
 
     // The rate the voice's engine makes samples at by itself.
     int sampleRate(const EngineVoice &voice);
+
+    // Lists the natural voices again (a voice was added or removed).
+    void refreshNaturalVoices();
+    // A voice was chosen: a natural voice loaded for another is released.
+    void voiceChosen(const QString &token);
 
     // Whether libespeak-ng could be initialised.
     bool espeakAvailable();
@@ -72,6 +80,7 @@ public:
 private:
     SynthEngines() = default;
     bool initEspeakLocked();
+    VoiceList listEspeakAndFlite(const QByteArray &wanted, const QString &cacheKey);
     bool selectEspeakVoice(const QByteArray &name);
     void *fliteVoice(const QByteArray &name); // cst_voice*
 

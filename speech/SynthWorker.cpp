@@ -2,10 +2,13 @@
 
 #include "TextPieces.h"
 
+#include <speech/natural/SentenceAhead.h>
+
 #include <sonic.h>
 #include <soxr.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <deque>
 #include <vector>
@@ -477,14 +480,72 @@ void SynthWorker::process(const SpeakJob &job)
     qint64 position = 0;
     qsizetype start = 0;
     qsizetype length = 0;
+
+    // A natural voice makes each sentence whole, on a thread of its own,
+    // one sentence ahead of the one being heard.
+    auto stale = [this, &job] { return job.generation != m_control.generation.load() || m_quit; };
+    std::unique_ptr<SentenceAhead> ahead;
+    TextPieces aheadPieces(job.text);
+    int requested = -1;
+    auto requestUpTo = [&](int last) {
+        while (requested < last && requested != INT_MAX) {
+            qsizetype s = 0;
+            qsizetype l = 0;
+            if (!aheadPieces.next(s, l)) {
+                requested = INT_MAX;
+                break;
+            }
+            ++requested;
+            if (requested < m_control.skipTarget(job.generation, job.stream))
+                continue;
+            QString text = job.text.mid(s, l);
+            if (job.rewrite)
+                text = job.rewrite(text, job.voiceName);
+            ahead->request(requested, text.toUtf8(),
+                           SynthEngines::nativeFactor(job.voice, speedFactor(m_control.rate.load())));
+        }
+    };
+    if (job.voice.engine == EngineVoice::Natural)
+        ahead = std::make_unique<SentenceAhead>(QString::fromUtf8(job.voice.name), stale);
+
     for (int piece = 0; pieces.next(start, length); ++piece) {
-        if (job.generation != m_control.generation.load() || m_quit)
+        if (stale())
             return;
         if (piece < m_control.skipTarget(job.generation, job.stream))
             continue;
         {
             std::lock_guard lock(m_mutex);
             m_curPiece = piece;
+        }
+        if (ahead) {
+            requestUpTo(piece + 1);
+            const std::optional<AheadSentence> made = ahead->take(piece);
+            if (!made)
+                return; // stopped or replaced
+            if (made->failed) {
+                qWarning("vocarn: %s", qUtf8Printable(made->error));
+                finishedWithoutSound();
+                return;
+            }
+            if (made->samples.empty())
+                continue;
+            Pipeline pipeline(m_control, job, piece, start, length, position, made->factor, *m_resampler);
+            std::vector<qint16> chunk;
+            bool going = true;
+            for (size_t at = 0; going && at < made->samples.size(); at += 1024) {
+                const size_t n = std::min<size_t>(1024, made->samples.size() - at);
+                chunk.resize(n);
+                for (size_t i = 0; i < n; ++i)
+                    chunk[i] = qint16(std::lround(std::clamp(made->samples[at + i], -1.0f, 1.0f) * 32767.0f));
+                going = pipeline.take(chunk.data(), int(n), made->sampleRate);
+            }
+            if (!pipeline.failed && !pipeline.cancelled)
+                pipeline.finish();
+            if (pipeline.failed) {
+                finishedWithoutSound();
+                return;
+            }
+            continue;
         }
         const double native = SynthEngines::nativeFactor(job.voice, speedFactor(m_control.rate.load()));
         SpokenSentence sentence{start, length, QStringView(job.text).mid(start, length), {}, true};

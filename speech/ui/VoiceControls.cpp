@@ -68,6 +68,18 @@ void VoiceControls::applyRateAndVolume(int savedRate, int savedVolume)
     m_lblVolume->setText(QString::number(m_TBVolume->value()));
 }
 
+void VoiceControls::refreshVoiceList()
+{
+    const QString chosen = selectedToken();
+    const VoiceList voices = m_voice.GetVoices();
+    const QSignalBlocker block(m_cbVoices);
+    m_cbVoices->clear();
+    for (const auto &v : voices)
+        m_cbVoices->addItem(v.displayName, v.token);
+    const int at = m_cbVoices->findData(chosen);
+    m_cbVoices->setCurrentIndex(at >= 0 ? at : (voices.isEmpty() ? -1 : 0));
+}
+
 void VoiceControls::cbVoicesChange()
 {
     const QString token = selectedToken();

@@ -33,6 +33,10 @@ public:
     // track bars and shows the bars' positions in the labels.
     void applyRateAndVolume(int savedRate, int savedVolume);
 
+    // Fills the list again from the voice object (a voice was added); the
+    // chosen voice stays chosen.
+    void refreshVoiceList();
+
     void cbVoicesChange();
     void TBRateChange();
     void TBVolumeChange();

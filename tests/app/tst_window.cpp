@@ -193,7 +193,8 @@ void WindowTest::mainMenuItems()
                           "NspeakClipBrd|Speak Clipboard Text|", "-", "NshowKeyWord|Show Keystroke|",
                           "NshowclipBrdText|Show Clipboard Text|", "-", "NDefaultRate|Default Rate|",
                           "NDefaultvolume|Default Volume|", "-", "NPronunciation|Pronunciation...|",
-                          "NSpeakFromCursor|Speak From Cursor|Ctrl+R"}));
+                          "NSpeakFromCursor|Speak From Cursor|Ctrl+R",
+                          "NAddNaturalVoice|Add Natural Voice...|"}));
     QCOMPARE(itemsOf(f.window->NViewMenu),
              (QStringList{"NToolbar|Toolbar(&T)|", "NAddressBar|Address Bar(&A)|", "NProgressbar|Progress Bar(&P)|",
                           "NPropertybar|Propery Bar(&O)|", "NHighlightWords|Highlight Words While Reading|"}));
