@@ -2,6 +2,7 @@
 // into the speech subsystem.
 #include "Umain.h"
 
+#include <editor/EditorText.h>
 #include <speech/Reader.h>
 #include <speech/SpVoice.h>
 #include <speech/SpeechTypes.h>
@@ -14,17 +15,6 @@
 #include <QProgressBar>
 #include <QSlider>
 #include <QTextEdit>
-
-namespace {
-// The editor's selection as plain text with its line breaks.
-QString plainSelection(const QTextEdit *editor)
-{
-    QString text = editor->textCursor().selectedText();
-    text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
-    text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
-    return text;
-}
-} // namespace
 
 void TFmain::createSpeech()
 {
@@ -59,7 +49,7 @@ void TFmain::NExportLineWavClick() { guarded([this] { m_wavExporter->NExportLine
 
 void TFmain::BtnAloudClick()
 {
-    const QString text = Reader::textToRead(plainSelection(RichEdit1), RichEdit1->toPlainText());
+    const QString text = selectionOrWholeText(RichEdit1);
     m_reader->speak(text, m_voiceControls->selectedToken(), TBRate->value(), TBVolume->value(), SpeechEvents::All);
 }
 
