@@ -93,9 +93,10 @@ void TFmain::TntFormCreate()
             InstallTTS::InstallVoicesAtStartup(m_platform.osMajorVersion(), tokenRegistry(), voicePaths());
         }
         step(QStringLiteral("fillVoices"));
-        // Event interests, the list, the chosen voice, then rate and volume.
-        m_voiceControls->fillAtStartUp(m_stored.engine, m_stored.rate, m_stored.volume);
+        // Event interests, the list and the chosen voice.
+        m_voiceControls->fillAtStartUp(m_stored.engine);
         step(QStringLiteral("applyRateVolume"));
+        m_voiceControls->applyRateAndVolume(m_stored.rate, m_stored.volume);
         step(QStringLiteral("StartKeyHook"));
         startKeyHook();
         step(QStringLiteral("applyBars"));

@@ -1,5 +1,7 @@
 #include "TextCodec.h"
 
+#include <common/TextDecoding.h>
+
 #include <QSysInfo>
 #include <QtEndian>
 
@@ -8,13 +10,6 @@
 #include <uchardet/uchardet.h>
 
 namespace {
-
-const char16_t kCp1252High[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
-};
 
 const char *hostUtf16()
 {
@@ -131,17 +126,6 @@ bool isValidUtf8(QByteArrayView bytes)
         p += extra + 1;
     }
     return true;
-}
-
-QString decodeWindows1252(QByteArrayView bytes)
-{
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar *d = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        d[i] = (c >= 0x80 && c < 0xA0) ? QChar(kCp1252High[c - 0x80]) : QChar(char16_t(c));
-    }
-    return out;
 }
 
 QString decodeUtf16(QByteArrayView bytes, bool bigEndian)
@@ -270,21 +254,27 @@ QString decode8Bit(QByteArrayView bytes)
     // as Western text.
     constexpr qsizetype shortText = 1024;
     if ((bytes.size() < shortText || unsureGuess(charset)) && westernLooking(bytes))
-        return decodeWindows1252(bytes);
+        return decodeWindows1252(bytes, Cp1252Undefined::Replacement);
     QString text;
     if (!charset.isEmpty() && charset.toUpper() != "ASCII" && decodeCharset(bytes, charset.constData(), &text))
         return text;
-    return decodeWindows1252(bytes);
+    return decodeWindows1252(bytes, Cp1252Undefined::Replacement);
 }
 
 QString decodeByBom(QByteArrayView bytes)
 {
-    if (bytes.startsWith("\xFF\xFE"))
-        return decodeUtf16(bytes.sliced(2), false);
-    if (bytes.startsWith("\xFE\xFF"))
-        return decodeUtf16(bytes.sliced(2), true);
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.sliced(3));
+    const ByteOrderMark mark = byteOrderMark(bytes);
+    const QByteArrayView text = bytes.sliced(byteOrderMarkLength(mark));
+    switch (mark) {
+    case ByteOrderMark::Utf16LE:
+        return decodeUtf16(text, false);
+    case ByteOrderMark::Utf16BE:
+        return decodeUtf16(text, true);
+    case ByteOrderMark::Utf8:
+        return QString::fromUtf8(text);
+    case ByteOrderMark::None:
+        break;
+    }
     return decode8Bit(bytes);
 }
 
@@ -380,7 +370,7 @@ void CodepageDecoder::decodeAppend(QByteArrayView bytes, int codepage, QString &
     }
     void *cd = codepage == 1252 ? nullptr : converter(codepage);
     if (!cd) {
-        out.append(decodeWindows1252(bytes));
+        out.append(decodeWindows1252(bytes, Cp1252Undefined::Replacement));
         return;
     }
     iconvAppend(static_cast<iconv_t>(cd), bytes, out);

@@ -10,9 +10,6 @@
 // surrogates, nothing above U+10FFFF).
 bool isValidUtf8(QByteArrayView bytes);
 
-// Windows-1252, decoded by our own table (never fails).
-QString decodeWindows1252(QByteArrayView bytes);
-
 // UTF-16 with the given byte order; a lone surrogate becomes U+FFFD and an
 // odd last byte is dropped.
 QString decodeUtf16(QByteArrayView bytes, bool bigEndian);

@@ -1,6 +1,7 @@
 #include "EditorText.h"
 
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextDocument>
 #include <QTextEdit>
 
@@ -10,22 +11,36 @@ constexpr char16_t BeginningOfFrame = 0xfdd0;
 constexpr char16_t EndOfFrame = 0xfdd1;
 } // namespace
 
+QChar searchableCharacter(QChar c)
+{
+    switch (c.unicode()) {
+    case QChar::ParagraphSeparator:
+    case QChar::LineSeparator:
+    case BeginningOfFrame:
+    case EndOfFrame:
+        return u'\n';
+    default:
+        return c;
+    }
+}
+
 QString searchableText(const QTextDocument *document)
 {
     QString text = document->toRawText();
-    for (QChar &c : text) {
-        switch (c.unicode()) {
-        case QChar::ParagraphSeparator:
-        case QChar::LineSeparator:
-        case BeginningOfFrame:
-        case EndOfFrame:
-            c = u'\n';
-            break;
-        default:
-            break;
-        }
-    }
+    for (QChar &c : text)
+        c = searchableCharacter(c);
     return text;
+}
+
+QString selectionOrWholeText(const QTextEdit *editor)
+{
+    const QTextCursor cursor = editor->textCursor();
+    if (cursor.hasSelection()) {
+        const QString selected = cursor.selection().toPlainText();
+        if (!selected.isEmpty())
+            return selected;
+    }
+    return editor->toPlainText();
 }
 
 qsizetype textLength(const QTextDocument *document)

@@ -9,6 +9,14 @@ class QTextEdit;
 // is (a no-break space stays a no-break space).
 QString searchableText(const QTextDocument *document);
 
+// One character as searchableText shows it: paragraph and line breaks (and
+// the frame markers of tables) as '\n', any other character as it is.
+QChar searchableCharacter(QChar c);
+
+// The text Speak reads and the exports write: the selection when it holds
+// text, else the whole text; plain text with its breaks as '\n'.
+QString selectionOrWholeText(const QTextEdit *editor);
+
 // Number of cursor positions of the text (its length in characters).
 qsizetype textLength(const QTextDocument *document);
 

@@ -27,8 +27,7 @@ QString charactersBefore(const QTextDocument *document, qsizetype position)
 {
     QString before;
     for (qsizetype p = qMax<qsizetype>(0, position - 2); p < position; ++p) {
-        const QChar c = document->characterAt(int(p));
-        before += (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) ? QChar(u'\n') : c;
+        before += searchableCharacter(document->characterAt(int(p)));
     }
     return before;
 }

@@ -1,6 +1,7 @@
 #include "ReadingFollower.h"
 
-#include <speech/Reader.h>
+#include "EditorText.h"
+
 #include <speech/TextPieces.h>
 
 #include <QAction>
@@ -11,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -25,17 +27,6 @@ constexpr int KeyEchoGrace = 150;
 
 // Lines of context kept above the word (and below it).
 constexpr int ContextLines = 2;
-
-// The editor's selection as plain text with its line breaks: one character
-// for each of the document's, so positions in it are document positions
-// from the selection's start.
-QString plainSelection(const QTextCursor &cursor)
-{
-    QString text = cursor.selectedText();
-    text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
-    text.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
-    return text;
-}
 
 bool isHighlight(const QTextEdit::ExtraSelection &s)
 {
@@ -84,10 +75,11 @@ void ReadingFollower::speak()
 {
     if (!m_editor)
         return;
+    // The selection's plain text has one character for each of the
+    // document's, so positions in it are document positions from its start.
     const QTextCursor cursor = m_editor->textCursor();
-    const QString selected = plainSelection(cursor);
-    const QString text = Reader::textToRead(selected, m_editor->toPlainText());
-    start(text, selected.isEmpty() ? 0 : cursor.selectionStart());
+    const bool readsSelection = cursor.hasSelection() && !cursor.selection().isEmpty();
+    start(selectionOrWholeText(m_editor), readsSelection ? cursor.selectionStart() : 0);
 }
 
 void ReadingFollower::speakFromCursor()

@@ -1,35 +1,11 @@
 #include "LanguageFile.h"
 
+#include <common/TextDecoding.h>
+
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 namespace {
-
-// Windows-1252 for the bytes 0x80..0x9F; the other bytes are Latin-1. The
-// five holes of the code page keep their C1 control value.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString fromWindows1252(QByteArrayView bytes)
-{
-    QString out(bytes.size(), Qt::Uninitialized);
-    QChar *dst = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        dst[i] = (b >= 0x80 && b <= 0x9F) ? QChar(kCp1252High[b - 0x80]) : QChar(b);
-    }
-    return out;
-}
-
-QString decodeAs(QStringConverter::Encoding encoding, QByteArrayView bytes)
-{
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
-}
 
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
@@ -47,18 +23,7 @@ QStringView trimBlanks(QStringView s)
 
 QString LanguageFile::decode(const QByteArray &bytes)
 {
-    const QByteArrayView view(bytes);
-    if (view.startsWith("\xEF\xBB\xBF"))
-        return decodeAs(QStringConverter::Utf8, view.sliced(3));
-    if (view.startsWith("\xFF\xFE"))
-        return decodeAs(QStringConverter::Utf16LE, view.sliced(2));
-    if (view.startsWith("\xFE\xFF"))
-        return decodeAs(QStringConverter::Utf16BE, view.sliced(2));
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(view);
-    if (!utf8.hasError())
-        return text;
-    return fromWindows1252(view);
+    return decodeMarkedText(bytes);
 }
 
 LanguageFile LanguageFile::load(const QString &path)

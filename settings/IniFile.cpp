@@ -1,12 +1,12 @@
 #include "IniFile.h"
 
 #include <common/FileAccess.h>
+#include <common/TextDecoding.h>
 #include <common/VocarnError.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <limits>
 
@@ -21,49 +21,6 @@ int hexDigit(QChar c)
     if (u >= 'a' && u <= 'f') return u - 'a' + 10;
     if (u >= 'A' && u <= 'F') return u - 'A' + 10;
     return -1;
-}
-
-// Windows-1252 for the bytes 0x80..0x9F; the other bytes are Latin-1. The
-// five holes of the code page keep their C1 control value.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString fromWindows1252(const QByteArray &bytes)
-{
-    QString out;
-    out.resize(bytes.size());
-    QChar *dst = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        dst[i] = (b >= 0x80 && b <= 0x9F) ? QChar(kCp1252High[b - 0x80]) : QChar(b);
-    }
-    return out;
-}
-
-QString decode(QStringConverter::Encoding encoding, QByteArrayView bytes)
-{
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
-}
-
-QString decodeFileText(const QByteArray &bytes)
-{
-    const QByteArrayView view(bytes);
-    if (view.startsWith("\xEF\xBB\xBF"))
-        return decode(QStringConverter::Utf8, view.sliced(3));
-    if (view.startsWith("\xFF\xFE"))
-        return decode(QStringConverter::Utf16LE, view.sliced(2));
-    if (view.startsWith("\xFE\xFF"))
-        return decode(QStringConverter::Utf16BE, view.sliced(2));
-
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QString text = utf8.decode(view);
-    if (!utf8.hasError())
-        return text;
-    return fromWindows1252(bytes);
 }
 
 struct Line {
@@ -184,7 +141,7 @@ IniFile IniFile::fromBytes(const QByteArray &bytes, const QString &path)
 
 void IniFile::parse(const QByteArray &bytes)
 {
-    const QString text = decodeFileText(bytes);
+    const QString text = decodeMarkedText(bytes);
     m_lines.clear();
     bool lineEndKnown = false;
     qsizetype start = 0;

@@ -11,11 +11,6 @@
 
 Reader::Reader(SpeechVoice &voice) : m_voice(voice) {}
 
-QString Reader::textToRead(const QString &selectedText, const QString &wholeText)
-{
-    return selectedText.isEmpty() ? wholeText : selectedText;
-}
-
 int Reader::speak(const QString &text, const QString &voiceToken, int rate, int volume, int eventInterests,
                   int extraFlags)
 {

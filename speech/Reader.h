@@ -12,10 +12,6 @@ class Reader {
 public:
     explicit Reader(SpeechVoice &voice);
 
-    // The text Speak reads: the selection when there is one, else the whole
-    // text.
-    static QString textToRead(const QString &selectedText, const QString &wholeText);
-
     // Speak: ends any speech (a paused object goes with it) and reads the
     // text with the chosen voice on a fresh object, also setting the rate,
     // volume and event interests the controls show. An empty token (no

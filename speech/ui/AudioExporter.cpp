@@ -3,6 +3,7 @@
 #include <speech/wav/SpFileStream.h>
 
 #include <dialogs/Dialogs.h>
+#include <editor/EditorText.h>
 #include <speech/SpVoice.h>
 #include <common/VocarnError.h>
 
@@ -84,7 +85,7 @@ void AudioExporter::exportAudio()
         path += AudioFormats::extension(*kind);
     }
     const bool subtitles = selected.contains(QLatin1String(" with subtitles"));
-    const QString text = WavExporter::textToExport(m_editor);
+    const QString text = selectionOrWholeText(m_editor);
     if (text.trimmed().isEmpty())
         return;
     QString title = m_documentName ? QFileInfo(m_documentName()).completeBaseName() : QString();

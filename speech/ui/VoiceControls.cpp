@@ -37,7 +37,7 @@ int VoiceControls::chooseIndex(const QStringList &names, int savedEngine, int os
     return 0;
 }
 
-void VoiceControls::fillAtStartUp(int savedEngine, int savedRate, int savedVolume)
+void VoiceControls::fillAtStartUp(int savedEngine)
 {
     m_voice.setEventInterests(SpeechEvents::All);
     const VoiceList voices = m_voice.GetVoices();
@@ -55,7 +55,6 @@ void VoiceControls::fillAtStartUp(int savedEngine, int savedRate, int savedVolum
     }
     if (!voices.isEmpty())
         cbVoicesChange();
-    applyRateAndVolume(savedRate, savedVolume);
 }
 
 void VoiceControls::applyRateAndVolume(int savedRate, int savedVolume)

@@ -21,10 +21,11 @@ public:
                   QSlider *TBVolume, QLabel *lblVolume);
 
     // Start-up: event interests, the voice list and the chosen voice (saved
-    // "Engine" index, -1 when none was saved), then rate and volume. The
-    // list's own change signal is held back while it fills; the chosen
-    // voice is set once, by cbVoicesChange.
-    void fillAtStartUp(int savedEngine, int savedRate, int savedVolume);
+    // "Engine" index, -1 when none was saved). The list's own change signal
+    // is held back while it fills; the chosen voice is set once, by
+    // cbVoicesChange. Start-up then sets rate and volume with
+    // applyRateAndVolume.
+    void fillAtStartUp(int savedEngine);
 
     // The index start-up chooses among `names`, or -1 for an empty list.
     static int chooseIndex(const QStringList &names, int savedEngine, int osMajorVersion, const QString &languageId);

@@ -4,6 +4,7 @@
 #include <speech/wav/WavNames.h>
 
 #include <dialogs/Dialogs.h>
+#include <editor/EditorText.h>
 #include <languages/FileDialogTexts.h>
 #include <common/Platform.h>
 #include <speech/SpVoice.h>
@@ -96,17 +97,6 @@ QWidget *WavExporter::dialogParent() const
     return m_editor ? m_editor->window() : nullptr;
 }
 
-QString WavExporter::textToExport(const QTextEdit *editor)
-{
-    const QTextCursor cursor = editor->textCursor();
-    if (cursor.hasSelection()) {
-        const QString selected = cursor.selection().toPlainText();
-        if (!selected.isEmpty())
-            return selected;
-    }
-    return editor->toPlainText();
-}
-
 int WavExporter::lineCount(const QTextEdit *editor)
 {
     const QTextDocument *doc = editor->document();
@@ -178,7 +168,8 @@ void WavExporter::NExportClick()
 
     if (!m_editor)
         return;
-    const QString text = textToExport(m_editor);
+    // "Convert To Wav" speaks the selection, else the whole text.
+    const QString text = selectionOrWholeText(m_editor);
     if (text.isEmpty())
         return;
 

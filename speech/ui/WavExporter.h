@@ -53,9 +53,6 @@ public:
     // SpFileStream1.
     SpFileStream &fileStream();
 
-    // The text "Convert To Wav" speaks: the selection, else the whole text.
-    static QString textToExport(const QTextEdit *editor);
-
     // The lines as the editor shows them: wrapped lines count, a last line
     // that is empty does not. Lays out the whole document first.
     static int lineCount(const QTextEdit *editor);

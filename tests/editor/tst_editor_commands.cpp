@@ -45,6 +45,8 @@ private slots:
     void pasteReplacesTheSelection();
     void selectAll();
     void mouseUpRefreshesSelectionItems();
+    void selectionOrWholeText_data();
+    void selectionOrWholeText();
 };
 
 void EditorCommandsTest::undoRedoItemsFollowTheHistory()
@@ -171,6 +173,33 @@ void EditorCommandsTest::mouseUpRefreshesSelectionItems()
     QVERIFY(f.cut.isEnabled());
     QVERIFY(f.copy.isEnabled());
     QVERIFY(f.remove.isEnabled());
+}
+
+// The text Speak reads and the exports write.
+void EditorCommandsTest::selectionOrWholeText_data()
+{
+    QTest::addColumn<qsizetype>("start");
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("caret: the whole text") << qsizetype(2) << qsizetype(0)
+                                           << QStringLiteral("all of it\nsel\nx\ny");
+    QTest::newRow("selection only") << qsizetype(10) << qsizetype(3) << QStringLiteral("sel");
+    QTest::newRow("breaks as newlines") << qsizetype(7) << qsizetype(9) << QStringLiteral("it\nsel\nx\n");
+}
+
+void EditorCommandsTest::selectionOrWholeText()
+{
+    QFETCH(qsizetype, start);
+    QFETCH(qsizetype, length);
+    QFETCH(QString, expected);
+    Fixture f;
+    // A paragraph break after "it", a line break (Shift+Enter) after "sel".
+    f.editor->setPlainText(QStringLiteral("all of it\nsel"));
+    QTextCursor cursor = f.editor->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QString(QChar(QChar::LineSeparator)) + QStringLiteral("x\ny"));
+    selectRange(f.editor, start, length);
+    QCOMPARE(::selectionOrWholeText(f.editor), expected);
 }
 
 QTEST_MAIN(EditorCommandsTest)

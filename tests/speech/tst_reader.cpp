@@ -82,15 +82,9 @@ private slots:
         FakeVoice voice;
         Reader reader(voice);
         reader.speak(QStringLiteral("long reading"), Token, 0, 80, 0);
-        reader.speak(Reader::textToRead(QString(), QString()), Token, 0, 80, 0);
+        reader.speak(QString(), Token, 0, 80, 0);
         QCOMPARE(voice.queued, QStringList{QString()});
         QVERIFY(voice.audible().isEmpty());
-    }
-
-    void selectionOnly()
-    {
-        QCOMPARE(Reader::textToRead(QStringLiteral("sel"), QStringLiteral("all of it sel")), QStringLiteral("sel"));
-        QCOMPARE(Reader::textToRead(QString(), QStringLiteral("all of it")), QStringLiteral("all of it"));
     }
 
     // Pause, Stop, Pause: the second Pause pauses a fresh, empty object.

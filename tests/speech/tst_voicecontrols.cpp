@@ -69,7 +69,8 @@ private slots:
         bar.voice.voices = voices;
         bar.platform.major = major;
         bar.platform.language = language;
-        bar.controls.fillAtStartUp(saved, 3, 60);
+        bar.controls.fillAtStartUp(saved);
+        bar.controls.applyRateAndVolume(3, 60);
 
         QCOMPARE(bar.cbVoices.count(), voices.size());
         QCOMPARE(bar.cbVoices.currentIndex(), chosen);
@@ -96,7 +97,8 @@ private slots:
     {
         Bar bar;
         bar.voice.voices = three();
-        bar.controls.fillAtStartUp(0, 25, -7);
+        bar.controls.fillAtStartUp(0);
+        bar.controls.applyRateAndVolume(25, -7);
         QVERIFY(bar.voice.calls.contains(QStringLiteral("Rate=25")));
         QVERIFY(bar.voice.calls.contains(QStringLiteral("Volume=-7")));
         QCOMPARE(bar.TBRate.value(), 10);
@@ -109,7 +111,8 @@ private slots:
     {
         Bar bar;
         bar.voice.voices = three();
-        bar.controls.fillAtStartUp(0, 7, 33);
+        bar.controls.fillAtStartUp(0);
+        bar.controls.applyRateAndVolume(7, 33);
         bar.controls.NDefaultvolumeClick();
         QCOMPARE(bar.voice.volumeValue, 80);
         QCOMPARE(bar.TBVolume.value(), 80);
@@ -125,7 +128,8 @@ private slots:
     {
         Bar bar;
         bar.voice.voices = three();
-        bar.controls.fillAtStartUp(0, 0, 80);
+        bar.controls.fillAtStartUp(0);
+        bar.controls.applyRateAndVolume(0, 80);
         bar.voice.Disconnect();
         bar.TBRate.setValue(-6);
         QVERIFY(bar.voice.connected);
@@ -144,7 +148,8 @@ private slots:
     {
         Bar bar;
         bar.voice.voices = three();
-        bar.controls.fillAtStartUp(1, 0, 80);
+        bar.controls.fillAtStartUp(1);
+        bar.controls.applyRateAndVolume(0, 80);
         bar.cbVoices.setEditText(QStringLiteral("Klingon"));
         QCOMPARE(bar.cbVoices.count(), 3);
         bar.controls.cbVoicesChange();
@@ -165,7 +170,8 @@ private slots:
     {
         Bar bar;
         bar.voice.voices = three();
-        bar.controls.fillAtStartUp(0, 0, 80);
+        bar.controls.fillAtStartUp(0);
+        bar.controls.applyRateAndVolume(0, 80);
         bar.voice.failOn = QStringLiteral("Rate=");
         QVERIFY_THROWS_EXCEPTION(VocarnError, bar.controls.TBRateChange());
     }
