@@ -49,6 +49,11 @@ xdotool type --delay 5 "Alpha bravo charlie delta echo foxtrot golf hotel india 
 xdotool key Return
 xdotool type --delay 5 "Mike november oscar papa quebec romeo sierra tango uniform victor whiskey."
 xdotool key Return
+# Enough text that the reading outlasts the looks on a busy machine.
+for n in one two three four; do
+  xdotool type --delay 2 "Filler line $n keeps the voice busy while the test looks at the editor."
+  xdotool key Return
+done
 xdotool type --delay 5 "Last line: the reading from the cursor starts with these words here."
 sleep 3   # key echo says the last keys
 xdotool key ctrl+Home
