@@ -8,6 +8,7 @@
 #include <soxr.h>
 
 #include <algorithm>
+#include <map>
 #include <climits>
 #include <cmath>
 #include <deque>
@@ -467,6 +468,69 @@ void SynthWorker::run()
     }
 }
 
+namespace {
+
+// A natural voice says a sentence in one piece and tells nothing of its
+// words: they are spread over the sentence's sound (from its first to its
+// last audible sample) in proportion to where they stand in its text.
+struct SpreadWord {
+    qint64 sample = 0;
+    int byteStart = 0;  // UTF-8 bytes of the sentence
+    int byteLength = 0;
+};
+
+std::vector<SpreadWord> spreadWords(const QString &text, const std::vector<float> &samples)
+{
+    struct Run {
+        qsizetype start, end;
+        int byteStart, byteLength;
+    };
+    std::vector<Run> runs;
+    int bytes = 0;
+    qsizetype runStart = -1;
+    int runBytes = 0;
+    for (qsizetype i = 0; i <= text.size();) {
+        const bool surrogatePair = i + 1 < text.size() && text[i].isHighSurrogate() && text[i + 1].isLowSurrogate();
+        const char32_t c = i == text.size() ? 0
+            : surrogatePair ? QChar::surrogateToUcs4(text[i], text[i + 1])
+                            : text[i].unicode();
+        const bool inWord = i < text.size() && QChar::isLetterOrNumber(c);
+        if (inWord && runStart < 0) {
+            runStart = i;
+            runBytes = bytes;
+        } else if (!inWord && runStart >= 0) {
+            runs.push_back({runStart, i, runBytes, bytes - runBytes});
+            runStart = -1;
+        }
+        if (i == text.size())
+            break;
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        i += surrogatePair ? 2 : 1;
+    }
+    std::vector<SpreadWord> words;
+    if (runs.empty() || samples.empty())
+        return words;
+    constexpr float Audible = 0.01f;
+    size_t first = 0;
+    while (first < samples.size() && std::fabs(samples[first]) < Audible)
+        ++first;
+    size_t last = samples.size();
+    while (last > first && std::fabs(samples[last - 1]) < Audible)
+        --last;
+    if (first >= last) {
+        first = 0;
+        last = samples.size();
+    }
+    const double from = double(runs.front().start);
+    const double span = std::max(1.0, double(runs.back().end) - from);
+    for (const Run &r : runs)
+        words.push_back({qint64(first + (last - first) * ((double(r.start) - from) / span)), r.byteStart,
+                         r.byteLength});
+    return words;
+}
+
+} // namespace
+
 void SynthWorker::process(const SpeakJob &job)
 {
     auto finishedWithoutSound = [&] { m_control.streamFinished(job.generation, job.stream); };
@@ -487,6 +551,7 @@ void SynthWorker::process(const SpeakJob &job)
     std::unique_ptr<SentenceAhead> ahead;
     TextPieces aheadPieces(job.text);
     int requested = -1;
+    std::map<int, RewrittenSentence> aheadSaid; // what each requested sentence says
     auto requestUpTo = [&](int last) {
         while (requested < last && requested != INT_MAX) {
             qsizetype s = 0;
@@ -498,11 +563,14 @@ void SynthWorker::process(const SpeakJob &job)
             ++requested;
             if (requested < m_control.skipTarget(job.generation, job.stream))
                 continue;
-            QString text = job.text.mid(s, l);
+            RewrittenSentence said;
             if (job.rewrite)
-                text = job.rewrite(text, job.voiceName);
-            ahead->request(requested, text.toUtf8(),
+                said = job.rewrite(QStringView(job.text).mid(s, l), job.voiceName);
+            else
+                said.text = job.text.mid(s, l);
+            ahead->request(requested, said.text.toUtf8(),
                            SynthEngines::nativeFactor(job.voice, speedFactor(m_control.rate.load())));
+            aheadSaid[requested] = std::move(said);
         }
     };
     if (job.voice.engine == EngineVoice::Natural)
@@ -527,9 +595,17 @@ void SynthWorker::process(const SpeakJob &job)
                 finishedWithoutSound();
                 return;
             }
+            const auto saidAt = aheadSaid.find(piece);
+            const RewrittenSentence said = saidAt != aheadSaid.end() ? std::move(saidAt->second) : RewrittenSentence{};
+            if (saidAt != aheadSaid.end())
+                aheadSaid.erase(aheadSaid.begin(), std::next(saidAt));
             if (made->samples.empty())
                 continue;
-            Pipeline pipeline(m_control, job, piece, start, length, position, made->factor, *m_resampler);
+            const SpokenSentence sentence{start, length, said.text, said.toOriginal,
+                                          !job.rewrite || bool(said.toOriginal)};
+            Pipeline pipeline(m_control, job, piece, sentence, position, made->factor, *m_resampler);
+            for (const SpreadWord &w : spreadWords(said.text, made->samples))
+                pipeline.word(w.sample, w.byteStart, w.byteLength);
             std::vector<qint16> chunk;
             bool going = true;
             for (size_t at = 0; going && at < made->samples.size(); at += 1024) {

@@ -259,6 +259,47 @@ private slots:
         QCOMPARE(twice.size(), (once.size() + 1) / 2);
     }
 
+    // The model tells nothing of its words: they come spread over each
+    // sentence's sound, every word of the text once, in order, the audio
+    // time growing with the text (also for a rewritten sentence, mapped
+    // back onto the words as written).
+    void wordsAreSpreadOverTheSentence()
+    {
+        const QString text = QStringLiteral("Hello there, 𝐁old café. Dr. Who\tcounts 1990 stars.");
+        for (const bool rewritten : {false, true}) {
+            SpVoice voice(QStringLiteral("en_US"));
+            voice.setVoice(toneToken());
+            voice.setEventInterests(SpeechEvents::All);
+            if (rewritten)
+                voice.setSentenceRewrite([](QStringView sentence, const QString &) {
+                    RewrittenSentence r;
+                    r.text = sentence.toString().replace(QStringLiteral("Dr."), QStringLiteral("Doctor"));
+                    const qsizetype at = sentence.indexOf(QStringLiteral("Dr."));
+                    r.toOriginal = [at](qsizetype p) {
+                        return at < 0 || p <= at ? p : p < at + 6 ? at : p - 3;
+                    };
+                    return r;
+                });
+            CaptureSink sink;
+            QSignalSpy words(&voice, &SpVoice::Word);
+            speakInto(voice, sink, text);
+            QCoreApplication::processEvents();
+            QStringList said;
+            qint64 lastAudio = -1;
+            int lastStart = -1;
+            for (const auto &w : words) {
+                const int start = w[2].toInt();
+                QVERIFY2(start > lastStart, qPrintable(QString::number(start)));
+                QVERIFY(w[1].toLongLong() > lastAudio);
+                lastStart = start;
+                lastAudio = w[1].toLongLong();
+                said << text.mid(start, w[3].toInt());
+            }
+            QCOMPARE(said, (QStringList{"Hello", "there", "𝐁old", "café", "Dr", "Who", "counts", "1990", "stars"}));
+            QVERIFY(lastAudio < qint64(sink.samples().size()) * 2);
+        }
+    }
+
     // Sentence by sentence: a long text stops at once, with most of it
     // never made. The sink takes its audio at about twice real time, as a
     // slow disk would, so that synthesis cannot run far ahead of it.
