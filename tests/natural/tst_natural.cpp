@@ -432,7 +432,8 @@ private slots:
         QSlider rate, volume;
         QLabel rateLabel, volumeLabel;
         VoiceControls controls(voice, platform, &cbVoices, &rate, &rateLabel, &volume, &volumeLabel);
-        controls.fillAtStartUp(3, 0, 80);
+        controls.fillAtStartUp(3);
+        controls.applyRateAndVolume(0, 80);
         const QString chosen = controls.selectedToken();
         ScriptedDialogs dialogs;
         QAction action(QStringLiteral("Add Natural Voice..."));
