@@ -247,6 +247,22 @@ ReplacingFile::~ReplacingFile()
 int ReplacingFile::open(const QString &path, bool directWriteFallback)
 {
     discard();
+    // A descriptor's name (a memory file handed over by its owner) has no
+    // folder to hold a temporary file: it is written in place.
+    if (path.startsWith(QLatin1String("/proc/self/fd/")) || path.startsWith(QLatin1String("/dev/fd/"))) {
+        Descriptor fd(::open(QFile::encodeName(path).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY));
+        if (fd.get() < 0)
+            return errno;
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0)
+            return errno;
+        if (!S_ISREG(st.st_mode))
+            return EINVAL;
+        m_fd = fd.release();
+        m_target = QFile::encodeName(path);
+        m_temporary.clear();
+        return 0;
+    }
     QString targetPath = QFileInfo(path).absoluteFilePath();
     const QFileInfo link(targetPath);
     if (link.isSymLink()) {

@@ -49,17 +49,22 @@ private slots:
     void initTestCase() { qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit()); }
     void init() { QFile::remove(rulesPath()); }
 
-    void lastItemOfTheSpeakMenu()
+    void itemOfTheSpeakMenu()
     {
         ScriptedDialogs dialogs;
         FakePlatform platform;
         TFmain w(MainServices{&dialogs, &platform, {}});
-        QCOMPARE(w.NSpeakI->actions().last(), w.NPronunciation);
         QCOMPARE(w.NPronunciation->objectName(), QStringLiteral("NPronunciation"));
         QCOMPARE(w.NPronunciation->text(), QStringLiteral("Pronunciation..."));
-        // Every item before it is where it was.
+        // It follows every item the menu had before it; items added later
+        // come after it.
         const QList<QAction *> items = w.NSpeakI->actions();
-        QCOMPARE(items.at(items.size() - 3), w.NDefaultvolume);
+        const qsizetype at = items.indexOf(w.NPronunciation);
+        QVERIFY(at >= 2);
+        QVERIFY(items.at(at - 1)->isSeparator());
+        QCOMPARE(items.at(at - 2), w.NDefaultvolume);
+        for (qsizetype i = at + 1; i < items.size(); ++i)
+            QVERIFY(items.at(i) == w.NSpeakFromCursor || items.at(i) == w.NAddNaturalVoice);
     }
 
     // Add a rule (a broken expression is refused in the editor first), try
