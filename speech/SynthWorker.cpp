@@ -500,7 +500,7 @@ void SynthWorker::process(const SpeakJob &job)
                 continue;
             QString text = job.text.mid(s, l);
             if (job.rewrite)
-                text = job.rewrite(text, job.voiceName);
+                text = job.rewrite(text, job.voiceName).text;
             ahead->request(requested, text.toUtf8(),
                            SynthEngines::nativeFactor(job.voice, speedFactor(m_control.rate.load())));
         }
@@ -529,7 +529,9 @@ void SynthWorker::process(const SpeakJob &job)
             }
             if (made->samples.empty())
                 continue;
-            Pipeline pipeline(m_control, job, piece, start, length, position, made->factor, *m_resampler);
+            // A natural voice names no words.
+            const SpokenSentence sentence{start, length, QStringView(job.text).mid(start, length), {}, false};
+            Pipeline pipeline(m_control, job, piece, sentence, position, made->factor, *m_resampler);
             std::vector<qint16> chunk;
             bool going = true;
             for (size_t at = 0; going && at < made->samples.size(); at += 1024) {
