@@ -14,6 +14,27 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
+
+template <typename Action> void SpVoice::forEachSinkOutput(Action action)
+{
+    std::erase_if(m_replacedSinkOutputs, [](const std::weak_ptr<SinkOutput> &o) { return o.expired(); });
+    for (const std::weak_ptr<SinkOutput> &replaced : m_replacedSinkOutputs)
+        if (const std::shared_ptr<SinkOutput> o = replaced.lock())
+            action(*o);
+    if (m_sinkOutput)
+        action(*m_sinkOutput);
+}
+
+void SpVoice::dropSinkOutput()
+{
+    // Speech queued for the old sink still goes there; it must still hear
+    // Pause, Resume and Disconnect, or a paused text would hold the
+    // synthesis thread, and the voice object's release, for ever.
+    std::erase_if(m_replacedSinkOutputs, [](const std::weak_ptr<SinkOutput> &o) { return o.expired(); });
+    if (m_sinkOutput)
+        m_replacedSinkOutputs.push_back(std::exchange(m_sinkOutput, nullptr));
+}
 
 SpVoice::SpVoice(QObject *parent) : SpVoice(QString(), parent) {}
 
@@ -36,8 +57,7 @@ SpVoice::~SpVoice()
     m_control->generation.fetch_add(1);
     m_control->dropAllStreams();
     m_device->reset();
-    if (m_sinkOutput)
-        m_sinkOutput->reset();
+    forEachSinkOutput([](SinkOutput &o) { o.reset(); });
     m_worker.reset();
     m_device.reset();
     m_sinkOutput.reset();
@@ -70,7 +90,7 @@ void SpVoice::connectIfNeeded()
     m_control->volume = m_volume;
     m_lastStream = 0;
     m_paused = false;
-    m_sinkOutput.reset();
+    dropSinkOutput();
 }
 
 void SpVoice::newGeneration()
@@ -78,8 +98,7 @@ void SpVoice::newGeneration()
     m_control->generation.fetch_add(1);
     m_control->dropAllStreams();
     m_device->reset();
-    if (m_sinkOutput)
-        m_sinkOutput->reset();
+    forEachSinkOutput([](SinkOutput &o) { o.reset(); });
     m_worker->wake();
 }
 
@@ -167,8 +186,7 @@ int SpVoice::Speak(const QString &text, int flags)
         newGeneration();
         if (paused) {
             m_device->setPaused(true);
-            if (m_sinkOutput)
-                m_sinkOutput->setPaused(true);
+            forEachSinkOutput([](SinkOutput &o) { o.setPaused(true); });
         }
     }
     const auto voice = m_voiceToken.isEmpty() ? std::nullopt : SynthEngines::instance().resolve(m_voiceToken);
@@ -201,8 +219,7 @@ void SpVoice::Pause()
     connectIfNeeded();
     m_paused = true;
     m_device->setPaused(true);
-    if (m_sinkOutput)
-        m_sinkOutput->setPaused(true);
+    forEachSinkOutput([](SinkOutput &o) { o.setPaused(true); });
 }
 
 void SpVoice::Resume()
@@ -210,8 +227,7 @@ void SpVoice::Resume()
     connectIfNeeded();
     m_paused = false;
     m_device->setPaused(false);
-    if (m_sinkOutput)
-        m_sinkOutput->setPaused(false);
+    forEachSinkOutput([](SinkOutput &o) { o.setPaused(false); });
 }
 
 int SpVoice::Skip(const QString &type, int count)
@@ -250,11 +266,10 @@ bool SpVoice::WaitUntilDone(int msTimeout)
 void SpVoice::setAudioOutputStream(AudioSink *sink)
 {
     connectIfNeeded();
-    if (!sink) {
-        m_sinkOutput.reset();
-        return;
-    }
     if (m_sinkOutput && m_sinkOutput->sink() == sink)
+        return;
+    dropSinkOutput();
+    if (!sink)
         return;
     m_sinkOutput = std::make_shared<SinkOutput>(*m_control, sink);
     m_sinkOutput->setPaused(m_paused);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 #include "AudioSink.h"
 #include "SpeechTypes.h"
@@ -102,10 +103,15 @@ private:
     void newGeneration();
     void deliver(const SpeechEvent &e);
     BlockOutput *currentOutput();
+    // Every sink output that speech may still be written to: the current
+    // one, and replaced ones that queued speech still holds.
+    template <typename Action> void forEachSinkOutput(Action action);
+    void dropSinkOutput();
 
     std::unique_ptr<SpeechControl> m_control;
     std::shared_ptr<PulseOutput> m_device;
     std::shared_ptr<SinkOutput> m_sinkOutput;
+    std::vector<std::weak_ptr<SinkOutput>> m_replacedSinkOutputs;
     std::unique_ptr<SynthWorker> m_worker;
     QString m_localeName;
     VoiceList m_voices;

@@ -7,7 +7,41 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// Ends the test with a message when what it watches has not returned within
+// a minute (a wait that would never end), instead of hanging the run.
+class ReturnWatch {
+public:
+    explicit ReturnWatch(const char *what)
+        : m_thread([this, what] {
+              std::unique_lock lock(m_mutex);
+              if (!m_returned.wait_for(lock, std::chrono::minutes(1), [this] { return m_done; }))
+                  qFatal("%s did not return", what);
+          })
+    {
+    }
+    ~ReturnWatch()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_returned.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_returned;
+    bool m_done = false;
+    std::thread m_thread;
+};
 
 // The voice object on the real engines, writing into a capture sink (no
 // sound server is reachable in this test).
@@ -343,6 +377,38 @@ private slots:
         voice.Speak(QStringLiteral("Next."), SpeakFlags::Async);
         QVERIFY(voice.WaitUntilDone(10000));
         QVERIFY(sink.seconds() > 0.2 && sink.seconds() < 3);
+    }
+
+    // A text paused in a sink that has since been replaced (or dropped for
+    // the device) still ends with Disconnect, and with the voice object:
+    // the synthesis thread must not stay held by it.
+    void pausedTextInReplacedSinkIsReleased_data()
+    {
+        QTest::addColumn<bool>("release");
+        QTest::newRow("Disconnect, then the next text") << false;
+        QTest::newRow("the voice object released") << true;
+    }
+    void pausedTextInReplacedSinkIsReleased()
+    {
+        QFETCH(bool, release);
+        ReturnWatch watch("the voice object after a paused text in a replaced sink");
+        auto voice = std::make_unique<SpVoice>(QStringLiteral("en_US"));
+        CaptureSink held;
+        voice->setAudioOutputStream(&held);
+        voice->Pause();
+        voice->Speak(QString::fromLatin1(Sentence), SpeakFlags::Async);
+        QVERIFY(!voice->WaitUntilDone(300)); // held at its first block
+        voice->setDefaultAudioOutput();
+        if (release) {
+            voice.reset();
+            return;
+        }
+        voice->Disconnect();
+        CaptureSink next;
+        voice->setAudioOutputStream(&next);
+        voice->Speak(QStringLiteral("Next."), SpeakFlags::Async);
+        QVERIFY(voice->WaitUntilDone(30000));
+        QVERIFY(next.seconds() > 0.2);
     }
 
     // Without a sound server, speech to the device is dropped at once.

@@ -11,16 +11,6 @@ dir=${2:-}
 [ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop <dir>" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 
-free_display() {
-  local n
-  for n in $(seq 90 190); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      echo "$n"; return 0
-    fi
-  done
-  return 1
-}
-
 wait_for() {   # wait_for <seconds> <command...>
   local limit=$1; shift
   local i
@@ -31,13 +21,37 @@ wait_for() {   # wait_for <seconds> <command...>
   return 1
 }
 
+# Starts Xvfb on the first display from 90 on that it can take for itself.
+# Two sessions started at once may both see a number free; the X server's
+# lock file decides, and the one that loses moves on to the next number
+# (a loser must not talk to the winner's server: its programs and windows
+# would mix with another test's).
+start_xvfb() {
+  local n pid i
+  for n in $(seq 90 190); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
+    pid=$!
+    for i in $(seq 1 100); do
+      kill -0 "$pid" 2>/dev/null || break   # lost the display: try the next
+      if [ "$(tr -d ' \n' 2>/dev/null <"/tmp/.X$n-lock")" = "$pid" ] \
+         && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+        echo "$pid" >"$dir/xvfb.pid"
+        echo "$n"
+        return 0
+      fi
+      sleep 0.1
+    done
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  return 1
+}
+
 start() {
   mkdir -p "$dir"
-  local n; n=$(free_display) || { echo "no free X display" >&2; exit 1; }
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$dir/xvfb.log" 2>&1 &
-  echo $! >"$dir/xvfb.pid"
+  local n; n=$(start_xvfb) || { echo "Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; exit 1; }
   export DISPLAY=":$n"
-  wait_for 10 xdpyinfo || { echo "Xvfb did not start" >&2; cat "$dir/xvfb.log" >&2; exit 1; }
   local try
   for try in 1 2 3; do
     openbox --sm-disable >"$dir/openbox.log" 2>&1 &
