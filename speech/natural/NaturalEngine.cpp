@@ -31,15 +31,8 @@ std::shared_ptr<NaturalModel> NaturalModel::load(const NaturalVoice &voice, QStr
     const QByteArray model = QFile::encodeName(now.model);
     const QByteArray tokens = QFile::encodeName(now.tokens);
     const QByteArray dataDir = QFile::encodeName(now.dataDir);
-    sherpa::TtsConfig config{};
-    config.model.vits.model = model.constData();
-    config.model.vits.tokens = tokens.constData();
-    config.model.vits.data_dir = dataDir.constData();
-    config.model.vits.noise_scale = 0.667f;
-    config.model.vits.noise_scale_w = 0.8f;
-    config.model.vits.length_scale = 1.0f;
-    config.model.num_threads = Threads;
-    config.model.provider = "cpu";
+    sherpa::TtsConfig config =
+        sherpa::vitsConfig(model.constData(), tokens.constData(), dataDir.constData(), Threads);
     // The caller gives one sentence at a time.
     config.max_num_sentences = 1;
     const sherpa::OfflineTts *tts = api->createOfflineTts(&config);

@@ -78,4 +78,18 @@ QString whyNot()
     return g_whyNot;
 }
 
+TtsConfig vitsConfig(const char *model, const char *tokens, const char *dataDir, int threads)
+{
+    TtsConfig config{};
+    config.model.vits.model = model;
+    config.model.vits.tokens = tokens;
+    config.model.vits.data_dir = dataDir;
+    config.model.vits.noise_scale = 0.667f;
+    config.model.vits.noise_scale_w = 0.8f;
+    config.model.vits.length_scale = 1.0f;
+    config.model.num_threads = threads;
+    config.model.provider = "cpu";
+    return config;
+}
+
 } // namespace sherpa

@@ -134,6 +134,10 @@ struct Api {
 // $VOCARN_SHERPA_ONNX_DIR), with the version it must have. Null when it is
 // missing, cannot be loaded or is another version; whyNot() says which.
 const Api *api();
+
+// The settings a Piper (VITS) voice is loaded with, the same for the
+// program and for the check of a voice folder. The strings must outlive it.
+TtsConfig vitsConfig(const char *model, const char *tokens, const char *dataDir, int threads);
 QString whyNot();
 
 constexpr char PinnedVersion[] = "1.13.8";

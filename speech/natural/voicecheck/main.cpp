@@ -56,15 +56,8 @@ int main(int argc, char **argv)
     if (!api)
         return fail(sherpa::whyNot().toUtf8().constData(), 3);
 
-    sherpa::TtsConfig config{};
-    config.model.vits.model = model.constData();
-    config.model.vits.tokens = tokens.constData();
-    config.model.vits.data_dir = dataDir.constData();
-    config.model.vits.noise_scale = 0.667f;
-    config.model.vits.noise_scale_w = 0.8f;
-    config.model.vits.length_scale = 1.0f;
-    config.model.num_threads = 1;
-    config.model.provider = "cpu";
+    sherpa::TtsConfig config =
+        sherpa::vitsConfig(model.constData(), tokens.constData(), dataDir.constData(), 1);
     config.max_num_sentences = 1;
     const sherpa::OfflineTts *tts = api->createOfflineTts(&config);
     if (!tts)
