@@ -16,6 +16,18 @@ public:
     // the error on the caller's thread.
     virtual void writeSamples(const qint16 *samples, qsizetype count) = 0;
 
+    // A sink that keeps its audio at another rate (a 16 kHz file) names it
+    // here; 0: none. Speech made at that very rate is then written with
+    // writeStoredRateSamples, so that it is not resampled twice on its way.
+    virtual int storedRate() const { return 0; }
+    // Appends samples already at storedRate(), in order with writeSamples;
+    // the same errors.
+    virtual void writeStoredRateSamples(const qint16 *samples, qsizetype count)
+    {
+        Q_UNUSED(samples);
+        Q_UNUSED(count);
+    }
+
     // All audio of one Speak has been written (the stream ended or was
     // skipped). Default: nothing to do.
     virtual void endOfStream(int streamNumber) { Q_UNUSED(streamNumber); }

@@ -25,7 +25,10 @@ BlockOutput::Push SinkOutput::push(const AudioBlock &block)
             AudioBlock scaled;
             applyVolume(block.samples.data(), scaled.samples.data(), block.count, m_control.volume.load());
             e.level = blockLevel(scaled.samples.data(), block.count);
-            m_sink->writeSamples(scaled.samples.data(), block.count);
+            if (block.rate == SpeechAudio::SampleRate)
+                m_sink->writeSamples(scaled.samples.data(), block.count);
+            else
+                m_sink->writeStoredRateSamples(scaled.samples.data(), block.count);
         }
     } catch (const VocarnIoError &err) {
         m_control.setSinkError(err.message(), true);
@@ -50,6 +53,12 @@ BlockOutput::Push SinkOutput::push(const AudioBlock &block)
     if (block.end)
         m_control.streamFinished(block.generation, block.stream);
     return Push::Ok;
+}
+
+int SinkOutput::directRate()
+{
+    const int rate = m_sink->storedRate();
+    return rate != SpeechAudio::SampleRate && blockSamplesAt(rate) > 0 ? rate : 0;
 }
 
 void SinkOutput::reset()

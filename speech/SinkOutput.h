@@ -21,6 +21,7 @@ public:
     void setPaused(bool paused) override;
     void skip(int, int) override {}
     std::optional<std::pair<int, int>> pending() override { return std::nullopt; }
+    int directRate() override;
 
 private:
     SpeechControl &m_control;

@@ -51,6 +51,10 @@ struct AudioBlock {
     int textStart = 0;
     int textLength = 0;
     int count = 0;
+    // The rate of the samples: SpeechAudio::SampleRate, or an output's
+    // directRate() (the block then holds the same ~20 ms in fewer samples;
+    // positions and word offsets still count SpeechAudio::SampleRate bytes).
+    int rate = SpeechAudio::SampleRate;
     std::array<qint16, SpeechAudio::BlockSamples> samples{};
     // The words that start in this block, in order (mostly none or one).
     std::vector<WordMark> words;
@@ -203,7 +207,19 @@ public:
     virtual void skip(int stream, int piece) = 0;
     // The stream and sentence of the first audio not yet heard.
     virtual std::optional<std::pair<int, int>> pending() = 0;
+    // A rate besides SpeechAudio::SampleRate that the output takes as it is
+    // (a file at that rate); 0: none.
+    virtual int directRate() { return 0; }
 };
+
+// Samples in one block at `rate`: the same ~20 ms as BlockSamples at
+// SpeechAudio::SampleRate; 0 when no whole number of samples makes it.
+constexpr int blockSamplesAt(int rate)
+{
+    return rate > 0 && (qint64(SpeechAudio::BlockSamples) * rate) % SpeechAudio::SampleRate == 0
+        ? int(qint64(SpeechAudio::BlockSamples) * rate / SpeechAudio::SampleRate)
+        : 0;
+}
 
 // The Sentence event of a block that starts a sentence.
 inline SpeechEvent sentenceEvent(const AudioBlock &b)

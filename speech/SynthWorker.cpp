@@ -150,13 +150,16 @@ struct SpokenSentence {
 
 // Carries one sentence from an engine to the output: time stretching for
 // what the engine cannot reach (and for rate changes within the sentence),
-// resampling to the common rate, cutting into blocks.
+// resampling to the common rate, cutting into blocks. Speech made at the
+// output's direct rate (a file at the engine's own rate) is not resampled:
+// its blocks carry it as it is.
 class Pipeline : public EngineSamples {
 public:
     Pipeline(SpeechControl &control, const SpeakJob &job, int piece, const SpokenSentence &sentence,
              qint64 &position, double nativeFactor, SentenceResampler &resampler)
         : m_control(control), m_job(job), m_piece(piece), m_sentence(sentence), m_position(position),
-          m_native(nativeFactor), m_trimLeading(position == 0 && !job.continuesStream), m_resampler(resampler)
+          m_native(nativeFactor), m_trimLeading(position == 0 && !job.continuesStream), m_resampler(resampler),
+          m_directRate(job.output->directRate())
     {
         m_block.generation = job.generation;
         m_block.stream = job.stream;
@@ -219,6 +222,14 @@ public:
             cancelled = true;
             return false;
         }
+        if (!m_rateChosen) {
+            m_rateChosen = true;
+            if (m_directRate > 0 && sampleRate == m_directRate && blockSamplesAt(sampleRate) > 0) {
+                m_outRate = sampleRate;
+                m_blockSamples = blockSamplesAt(sampleRate);
+                m_block.rate = sampleRate;
+            }
+        }
         m_engineTaken += count;
         if (m_trimLeading) {
             // The engines open a text with up to a few hundred ms of
@@ -235,7 +246,7 @@ public:
         }
         const float speed = float(speedFactor(m_control.rate.load()) / m_native);
         placeWords(m_engineTaken - count, m_engineTaken,
-                   double(SpeechAudio::SampleRate) / sampleRate / (std::abs(speed - 1.0f) < 0.002f ? 1.0 : speed));
+                   double(m_outRate) / sampleRate / (std::abs(speed - 1.0f) < 0.002f ? 1.0 : speed));
         if (!m_sonic && std::abs(speed - 1.0f) < 0.002f)
             return resample(samples, count, sampleRate);
         if (!m_sonic) {
@@ -273,7 +284,7 @@ public:
         m_finishing = true;
         if (m_block.count > 0 || !m_outputWords.empty()) {
             std::fill(m_block.samples.begin() + m_block.count, m_block.samples.end(), qint16(0));
-            m_block.count = SpeechAudio::BlockSamples;
+            m_block.count = m_blockSamples;
             return send();
         }
         return true;
@@ -294,7 +305,7 @@ private:
 
     bool resample(const qint16 *samples, int count, int sampleRate)
     {
-        if (sampleRate == SpeechAudio::SampleRate)
+        if (sampleRate == m_outRate)
             return frame(samples, count);
         if (!m_soxr) {
             m_soxr = m_resampler.forRate(sampleRate);
@@ -313,12 +324,12 @@ private:
     bool frame(const qint16 *samples, int count)
     {
         while (count > 0) {
-            const int n = std::min(count, SpeechAudio::BlockSamples - m_block.count);
+            const int n = std::min(count, m_blockSamples - m_block.count);
             std::copy_n(samples, n, m_block.samples.begin() + m_block.count);
             m_block.count += n;
             samples += n;
             count -= n;
-            if (m_block.count == SpeechAudio::BlockSamples && !send())
+            if (m_block.count == m_blockSamples && !send())
                 return false;
         }
         return true;
@@ -341,16 +352,17 @@ private:
     {
         m_block.position = m_position;
         const qint64 blockEnd = m_sent + m_block.count;
-        const bool last = m_block.count < SpeechAudio::BlockSamples || m_finishing;
+        const bool last = m_block.count < m_blockSamples || m_finishing;
         while (!m_outputWords.empty() && (m_outputWords.front().sample < blockEnd || last)) {
             const OutputWord &w = m_outputWords.front();
-            const int offset = int(std::clamp<qint64>(w.sample - m_sent, 0, std::max(0, m_block.count - 1)));
-            m_block.words.push_back({offset, w.textStart, w.textLength});
+            const qint64 offset = std::clamp<qint64>(w.sample - m_sent, 0, std::max(0, m_block.count - 1));
+            // Offsets count samples at the common rate, as positions do.
+            m_block.words.push_back({int(offset * SpeechAudio::SampleRate / m_outRate), w.textStart, w.textLength});
             m_outputWords.pop_front();
         }
         switch (m_job.output->push(m_block)) {
         case BlockOutput::Push::Ok:
-            m_position += qint64(m_block.count) * SpeechAudio::BytesPerSample;
+            m_position += qint64(m_block.count) * SpeechAudio::SampleRate / m_outRate * SpeechAudio::BytesPerSample;
             m_sent += m_block.count;
             m_block.count = 0;
             m_block.sentenceStart = false;
@@ -395,6 +407,10 @@ private:
     int m_sonicRate = 0;
     SentenceResampler &m_resampler;
     soxr_t m_soxr = nullptr; // m_resampler's, once this sentence needs it
+    int m_directRate;        // the output's, 0: none
+    bool m_rateChosen = false;
+    int m_outRate = SpeechAudio::SampleRate; // the blocks' rate
+    int m_blockSamples = SpeechAudio::BlockSamples;
     AudioBlock m_block;
 };
 

@@ -47,6 +47,7 @@ struct SpFileStream::File {
     soxr_t soxr = nullptr;       // the stream's; not owned
     std::vector<qint16> out;     // resampled, not yet written
     std::vector<qint16> scratch; // resampler output
+    bool resamplerFed = false;   // soxr holds input since its last clear
     int ioErrno = 0;             // first failed system call
 
     ~File()
@@ -155,6 +156,9 @@ struct SpFileStream::File {
                 out.insert(out.end(), in, in + count);
             return;
         }
+        if (!in && !resamplerFed)
+            return;
+        resamplerFed = in != nullptr;
         for (;;) {
             size_t used = 0;
             size_t made = 0;
@@ -169,9 +173,18 @@ struct SpFileStream::File {
                 if (count == 0)
                     break;
             } else if (made == 0) {
+                soxr_clear(soxr);
                 break;
             }
         }
+    }
+
+    // Samples already at the file's rate: what the resampler still holds
+    // goes before them.
+    void passOn(const qint16 *in, size_t count)
+    {
+        resample(nullptr, 0);
+        out.insert(out.end(), in, in + count);
     }
 };
 
@@ -284,8 +297,10 @@ void SpFileStream::Open(const QString &fileName, int mode, bool doEvents)
         throw VocarnIoError(message);
     }
 
-    // High quality, no dither and one thread: the same speech always gives
-    // the same bytes. Speech at the file's own rate needs no resampler.
+    // Medium quality (16-bit precision and the full pass band: its error
+    // lies below the 16-bit samples' own, at half the CPU of 20-bit high
+    // quality), no dither and one thread: the same speech always gives the
+    // same bytes. Speech at the file's own rate needs no resampler.
     // Designing the filter costs more than resampling a short file, so the
     // stream keeps one resampler per rate and clears it for each file (a
     // cleared resampler gives the same samples as a new one).
@@ -299,7 +314,7 @@ void SpFileStream::Open(const QString &fileName, int mode, bool doEvents)
                 soxr_delete(m_resampler);
             soxr_io_spec_t ioSpec = soxr_io_spec(SOXR_INT16_I, SOXR_INT16_I);
             ioSpec.flags |= SOXR_NO_DITHER;
-            const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+            const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_MQ, 0);
             const soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
             m_resampler = soxr_create(SpeechAudio::SampleRate, rate, 1, &err, &ioSpec, &quality, &runtime);
             m_resamplerRate = m_resampler ? rate : 0;
@@ -317,6 +332,8 @@ void SpFileStream::Open(const QString &fileName, int mode, bool doEvents)
     std::lock_guard lock(m_mutex);
     m_file = std::move(file);
     m_queued.clear();
+    m_queuedStored = false;
+    m_flushWanted = false;
     m_closing = false;
     m_abandon = false;
     m_error.clear();
@@ -330,10 +347,13 @@ void SpFileStream::writerLoop(File *file)
     bool failed = false;
     for (;;) {
         bool closing = false;
+        bool stored = false;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [&] { return m_queued.size() >= WakeBatch || m_closing; });
+            m_wake.wait(lock, [&] { return m_queued.size() >= WakeBatch || m_closing || m_flushWanted; });
             work.swap(m_queued);
+            stored = m_queuedStored;
+            m_flushWanted = false;
             closing = m_closing;
             if (m_abandon)
                 return;
@@ -341,7 +361,10 @@ void SpFileStream::writerLoop(File *file)
         m_room.notify_all();
         try {
             if (!failed && !work.empty()) {
-                file->resample(work.data(), work.size());
+                if (stored)
+                    file->passOn(work.data(), work.size());
+                else
+                    file->resample(work.data(), work.size());
                 file->flush(false);
             }
             if (!failed && closing) {
@@ -364,10 +387,37 @@ void SpFileStream::writerLoop(File *file)
 
 void SpFileStream::writeSamples(const qint16 *samples, qsizetype count)
 {
+    queue(samples, count, false);
+}
+
+int SpFileStream::storedRate() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_file && m_file->soxr ? m_resamplerRate : 0;
+}
+
+void SpFileStream::writeStoredRateSamples(const qint16 *samples, qsizetype count)
+{
+    queue(samples, count, true);
+}
+
+void SpFileStream::queue(const qint16 *samples, qsizetype count, bool stored)
+{
     std::unique_lock lock(m_mutex);
     auto gone = [this] { return !m_file || m_closing; };
     if (gone() || count <= 0)
         return;
+    if (stored != m_queuedStored) {
+        // The queue holds one kind: the other kind goes to the writer first.
+        if (!m_queued.empty()) {
+            m_flushWanted = true;
+            m_wake.notify_one();
+            m_room.wait(lock, [&] { return m_queued.empty() || !m_error.isEmpty() || gone(); });
+            if (gone())
+                return;
+        }
+        m_queuedStored = stored;
+    }
     m_room.wait(lock, [&] { return m_queued.size() < MaxQueued || !m_error.isEmpty() || gone(); });
     if (gone())
         return;

@@ -79,6 +79,10 @@ public:
     // AudioSink: samples at SpeechAudio::SampleRate. Throws VocarnIoError
     // with the path and the reason when the file cannot be written.
     void writeSamples(const qint16 *samples, qsizetype count) override;
+    // AudioSink: the rate of the file, when it is not the speech's own (the
+    // file is resampled); speech made at this rate is written as it is.
+    int storedRate() const override;
+    void writeStoredRateSamples(const qint16 *samples, qsizetype count) override;
 
 private:
     struct File;
@@ -86,6 +90,8 @@ private:
     // `complete`) and completes or removes the file.
     void finish(bool complete);
     void writerLoop(File *file);
+    // Queues samples for the writer; `stored`: at the file's rate.
+    void queue(const qint16 *samples, qsizetype count, bool stored);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake; // the writer: work queued, or closing
@@ -96,7 +102,9 @@ private:
     QString m_title;
     QString m_artist;
     std::unique_ptr<File> m_file;
-    std::vector<qint16> m_queued; // 22050 Hz samples not yet resampled
+    std::vector<qint16> m_queued; // samples not yet written
+    bool m_queuedStored = false;  // they are at the file's rate (else 22050 Hz)
+    bool m_flushWanted = false;   // a write of the other kind waits for them
     bool m_closing = false;
     bool m_abandon = false;
     QString m_error; // the first failed write of the open file

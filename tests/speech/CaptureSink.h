@@ -12,6 +12,19 @@
 class CaptureSink : public AudioSink {
 public:
     int failAfterWrites = -1; // throw a write error on this write
+    int fileRate = 0;         // storedRate(): speech at this rate is kept apart
+
+    int storedRate() const override { return fileRate; }
+    void writeStoredRateSamples(const qint16 *samples, qsizetype count) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_stored.insert(m_stored.end(), samples, samples + count);
+    }
+    std::vector<qint16> storedSamples()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_stored;
+    }
 
     void writeSamples(const qint16 *samples, qsizetype count) override
     {
@@ -39,6 +52,7 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_samples.clear();
+        m_stored.clear();
         m_ends.clear();
     }
     double seconds() { return samples().size() / 22050.0; }
@@ -54,6 +68,7 @@ public:
 private:
     std::mutex m_mutex;
     std::vector<qint16> m_samples;
+    std::vector<qint16> m_stored;
     QList<int> m_ends;
     int m_writes = 0;
 };

@@ -196,6 +196,63 @@ private slots:
         }
     }
 
+    // A sink kept at the engine's own rate (Flite into a 16 kHz file) gets
+    // the engine's samples unresampled, with the same events at the same
+    // audio times; a sink at another rate gets the common rate.
+    void engineRateSinkSkipsTheResampler_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<int>("fileRate");
+        QTest::addColumn<bool>("direct");
+        QTest::newRow("kal16 into 16 kHz") << "flite:kal16" << 16000 << true;
+        QTest::newRow("slt into 16 kHz") << "flite:slt" << 16000 << true;
+        QTest::newRow("espeak into 16 kHz") << "espeak:en-us" << 16000 << false;
+        QTest::newRow("kal16 into 8 kHz") << "flite:kal16" << 8000 << false;
+    }
+    void engineRateSinkSkipsTheResampler()
+    {
+        QFETCH(QString, token);
+        QFETCH(int, fileRate);
+        QFETCH(bool, direct);
+        const QString text = QStringLiteral("The quick brown fox. It jumps over the lazy dog, twice.");
+        CaptureSink common;
+        const QList<HeardWord> commonWords = speakWords(token, text, common);
+        CaptureSink atRate;
+        atRate.fileRate = fileRate;
+        const QList<HeardWord> rateWords = speakWords(token, text, atRate);
+
+        QVERIFY(!common.samples().empty());
+        QCOMPARE(common.storedSamples().size(), size_t(0));
+        if (!direct) {
+            QCOMPARE(atRate.storedSamples().size(), size_t(0));
+            // The engines vary a little from one Speak to the next.
+            QVERIFY(std::abs(atRate.seconds() - common.seconds()) <= 0.05);
+        } else {
+            QCOMPARE(atRate.samples().size(), size_t(0));
+            const double storedSeconds = double(atRate.storedSamples().size()) / fileRate;
+            QVERIFY2(std::abs(storedSeconds - common.seconds()) <= 0.03,
+                     qPrintable(QStringLiteral("%1 s against %2 s").arg(storedSeconds).arg(common.seconds())));
+            const double rms = [&] {
+                double sum = 0;
+                for (qint16 v : atRate.storedSamples())
+                    sum += double(v) * v;
+                return std::sqrt(sum / double(atRate.storedSamples().size()));
+            }();
+            QVERIFY2(std::abs(rms - common.rms()) < 0.1 * common.rms(), qPrintable(QString::number(rms)));
+        }
+        QCOMPARE(rateWords.size(), commonWords.size());
+        QVERIFY(commonWords.size() >= 10);
+        for (qsizetype i = 0; direct && i < commonWords.size(); ++i) {
+            QCOMPARE(rateWords[i].start, commonWords[i].start);
+            QCOMPARE(rateWords[i].length, commonWords[i].length);
+            // Positions count common-rate bytes either way (the engines vary
+            // by a few ms from one Speak to the next).
+            QVERIFY2(std::abs(rateWords[i].position - commonWords[i].position) <= 20 * 44,
+                     qPrintable(QStringLiteral("word %1: %2 against %3")
+                                    .arg(i).arg(rateWords[i].position).arg(commonWords[i].position)));
+        }
+    }
+
     // Sentence and word events carry their audio time, so subtitles need
     // no second synthesis.
     void eventsCarryAudioTime()

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <csignal>
@@ -103,6 +104,42 @@ private slots:
         QVERIFY2(std::abs(rms - 7071) < 70, qPrintable(QString::number(rms)));
         // The header is the plain 44-byte one: no chunk that could vary.
         QCOMPARE(QFileInfo(path("tone.wav")).size(), 44 + qint64(w.samples.size()) * 2);
+    }
+
+    // Speech already at the file's rate is written as it is, in order with
+    // speech that is resampled; a file at the speech's own rate resamples
+    // nothing and offers no other rate.
+    void storedRateSamplesPassAsTheyAre()
+    {
+        SpFileStream stream;
+        stream.Open(path("mixed.wav"));
+        QCOMPARE(stream.storedRate(), 16000);
+        std::vector<qint16> direct(8000);
+        for (size_t i = 0; i < direct.size(); ++i)
+            direct[i] = qint16(std::lround(5000 * std::sin(2 * M_PI * 500 * double(i) / 16000.0)));
+        writeBlocks(stream, sine(1000, 0.5));
+        for (size_t at = 0; at < direct.size(); at += 320)
+            stream.writeStoredRateSamples(direct.data() + at, 320);
+        writeBlocks(stream, sine(1000, 0.5));
+        stream.Close();
+        const WavFile w = WavFile::read(path("mixed.wav"));
+        QVERIFY(w.isSpeechFormat());
+        QVERIFY2(std::abs(double(w.samples.size()) - 24000) <= 32, qPrintable(QString::number(w.samples.size())));
+        // The resampler's tail comes first, then the direct samples unchanged.
+        const auto start = std::search(w.samples.begin(), w.samples.end(), direct.begin(), direct.end());
+        QVERIFY(start != w.samples.end());
+        const size_t at = size_t(start - w.samples.begin());
+        QVERIFY2(std::abs(double(at) - 8000) <= 16, qPrintable(QString::number(at)));
+        for (size_t from : {1000, 17000}) {
+            const int periods = upwardCrossings(w.samples, from, from + 6000);
+            QVERIFY2(periods >= 374 && periods <= 376, qPrintable(QString::number(periods)));
+        }
+
+        SpFileStream own;
+        own.setOutputFormat(AudioFileKind::Wav, 22050);
+        own.Open(path("own.wav"));
+        QCOMPARE(own.storedRate(), 0);
+        own.Close();
     }
 
     // No dither: the same audio gives the same bytes, also through a
