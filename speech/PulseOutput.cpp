@@ -1,5 +1,7 @@
 #include "PulseOutput.h"
 
+#include <common/HopTrace.h>
+
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
@@ -253,6 +255,8 @@ BlockOutput::Push PulseOutput::push(const AudioBlock &block)
         if (m_state == State::Unavailable || (m_state == State::Connecting && m_firstAttemptDone))
             return Push::Failed;
         if (m_state == State::Ready && m_queue.size() < Capacity) {
+            if (block.position == 0 && !block.end)
+                hopTrace("push");
             m_queue.push_back(block);
             pumpLocked();
             return Push::Ok;
@@ -288,6 +292,8 @@ void PulseOutput::pumpLocked()
         const int level = blockLevel(out, b.count);
         if (pa_stream_write(m_stream, out, bytes, nullptr, 0, PA_SEEK_RELATIVE) < 0)
             break;
+        if (b.position == 0)
+            hopTrace("write");
         m_inFlight.push_back({b, m_written, level});
         for (const WordMark &w : b.words)
             m_words.push_back({m_written + qint64(w.offset) * SpeechAudio::BytesPerSample, wordEvent(b, w)});

@@ -2,6 +2,8 @@
 
 #include "TextPieces.h"
 
+#include <common/HopTrace.h>
+
 #include <speech/natural/SentenceAhead.h>
 
 #include <sonic.h>
@@ -435,6 +437,7 @@ SynthWorker::~SynthWorker()
 
 void SynthWorker::enqueue(SpeakJob job)
 {
+    hopTrace("enqueue");
     {
         std::lock_guard lock(m_mutex);
         m_jobs.push_back(std::move(job));
@@ -549,6 +552,7 @@ std::vector<SpreadWord> spreadWords(const QString &text, const std::vector<float
 
 void SynthWorker::process(const SpeakJob &job)
 {
+    hopTrace("synth");
     auto finishedWithoutSound = [&] { m_control.streamFinished(job.generation, job.stream); };
     if (!job.output->available()) {
         finishedWithoutSound();

@@ -19,6 +19,8 @@ trap cleanup EXIT
 # shellcheck disable=SC1091
 source "$work/env"
 pacat --playback --raw /dev/zero >/dev/null 2>&1 & pids+=($!)
+export VOCARN_HOP_TRACE=$work/hops
+: >"$VOCARN_HOP_TRACE"
 "$build/bin/vocarn" >/dev/null 2>&1 & pids+=($!)
 sleep 3
 "$build/bench/bench_keysound" "$presses"

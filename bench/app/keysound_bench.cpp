@@ -17,6 +17,7 @@
 #include <SinkMonitor.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -137,6 +138,59 @@ void printSpread(const char *what, std::vector<double> v)
                 v[std::min(v.size() - 1, v.size() * 95 / 100)], v.back(), v.size());
 }
 
+// The program's own hop timestamps (VOCARN_HOP_TRACE, written by the
+// program as "<hop> <CLOCK_MONOTONIC ns>" lines, the clock of Clock).
+class ProgramHops {
+public:
+    static constexpr const char *Names[] = {"filter", "handle", "enqueue", "synth", "push", "write"};
+    static constexpr int Count = 6;
+
+    explicit ProgramHops(const char *path) : m_file(path && *path ? std::fopen(path, "r") : nullptr) {}
+    ~ProgramHops()
+    {
+        if (m_file)
+            std::fclose(m_file);
+    }
+    bool open() const { return m_file != nullptr; }
+    // The hops of the key's echo among those written since the last call,
+    // from `from` on: the first speech queued, the key message handled and
+    // filtered last before it, and the first of each later hop.
+    std::array<std::optional<Clock::time_point>, Count> since(Clock::time_point from)
+    {
+        std::array<std::optional<Clock::time_point>, Count> at;
+        if (!m_file)
+            return at;
+        std::clearerr(m_file);
+        std::vector<Clock::time_point> all[Count];
+        char name[32];
+        long long ns = 0;
+        while (std::fscanf(m_file, "%31s %lld", name, &ns) == 2) {
+            const Clock::time_point t{std::chrono::nanoseconds(ns)};
+            for (int i = 0; i < Count; ++i)
+                if (std::strcmp(name, Names[i]) == 0 && t >= from)
+                    all[i].push_back(t);
+        }
+        constexpr int Queued = 2;
+        if (all[Queued].empty())
+            return at;
+        at[Queued] = all[Queued].front();
+        for (int i = Queued - 1; i >= 0; --i)
+            for (Clock::time_point t : all[i])
+                if (t <= *at[i + 1])
+                    at[i] = t;
+        for (int i = Queued + 1; i < Count; ++i)
+            for (Clock::time_point t : all[i])
+                if (at[i - 1] && t >= *at[i - 1]) {
+                    at[i] = t;
+                    break;
+                }
+        return at;
+    }
+
+private:
+    std::FILE *m_file;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -158,6 +212,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no X RECORD: hops are not traced\n");
     const KeyCode key = XKeysymToKeycode(dpy, XK_a);
     std::vector<double> delays, pressHop, firstMessageHop, lastMessageHop, programHop;
+    // Inside the program: key message -> each of its hops -> sound.
+    ProgramHops inside(std::getenv("VOCARN_HOP_TRACE"));
+    std::vector<double> insideHop[ProgramHops::Count + 1];
     int missed = 0;
     for (int i = 0; i < presses; ++i) {
         // Wait for 600 ms of quiet (at most 5 s) before the next press.
@@ -168,6 +225,7 @@ int main(int argc, char **argv)
         monitor.clear();
         hops.clear();
         const auto t0 = Clock::now();
+        inside.since(Clock::now()); // skips what came before
         XTestFakeKeyEvent(dpy, key, True, 0);
         XTestFakeKeyEvent(dpy, key, False, 0);
         XFlush(dpy);
@@ -188,6 +246,21 @@ int main(int argc, char **argv)
             lastMessageHop.push_back(msBetween(*keyAt, messages.back()));
             programHop.push_back(msBetween(messages.back(), *heard));
         }
+        if (inside.open()) {
+            const auto at = inside.since(t0);
+            std::optional<Clock::time_point> before = messages.empty() ? std::nullopt
+                                                                        : std::optional(messages.back());
+            bool whole = true;
+            for (int h = 0; h < ProgramHops::Count; ++h)
+                whole = whole && at[h] && *at[h] <= *heard;
+            if (whole && before) {
+                for (int h = 0; h < ProgramHops::Count; ++h) {
+                    insideHop[h].push_back(msBetween(*before, *at[h]));
+                    before = at[h];
+                }
+                insideHop[ProgramHops::Count].push_back(msBetween(*before, *heard));
+            }
+        }
     }
     XCloseDisplay(dpy);
     if (delays.empty()) {
@@ -205,6 +278,15 @@ int main(int argc, char **argv)
         printSpread("hook: key -> first key message delivered", firstMessageHop);
         printSpread("hook: key -> last key message before sound", lastMessageHop);
         printSpread("program: last key message -> first sound", programHop);
+    }
+    if (inside.open()) {
+        std::printf("inside the program (its VOCARN_HOP_TRACE timestamps; presses with every hop):\n");
+        const char *steps[] = {"key message sent -> its X event filtered", "filtered -> handled (queued call)",
+                               "handled -> speech queued", "queued -> synthesis thread starts",
+                               "synthesis -> first block to the sound device", "block -> written to the server",
+                               "written -> first sound at the sink"};
+        for (int h = 0; h <= ProgramHops::Count; ++h)
+            printSpread(steps[h], insideHop[h]);
     }
     return 0;
 }
