@@ -22,13 +22,13 @@ BlockOutput::Push SinkOutput::push(const AudioBlock &block)
             m_sink->endOfStream(block.stream);
             e.kind = SpeechEvent::End;
         } else {
-            AudioBlock scaled;
-            applyVolume(block.samples.data(), scaled.samples.data(), block.count, m_control.volume.load());
-            e.level = blockLevel(scaled.samples.data(), block.count);
+            qint16 scaled[SpeechAudio::BlockSamples];
+            applyVolume(block.samples.data(), scaled, block.count, m_control.volume.load());
+            e.level = blockLevel(scaled, block.count);
             if (block.rate == SpeechAudio::SampleRate)
-                m_sink->writeSamples(scaled.samples.data(), block.count);
+                m_sink->writeSamples(scaled, block.count);
             else
-                m_sink->writeStoredRateSamples(scaled.samples.data(), block.count);
+                m_sink->writeStoredRateSamples(scaled, block.count);
         }
     } catch (const VocarnIoError &err) {
         m_control.setSinkError(err.message(), true);
