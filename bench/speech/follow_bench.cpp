@@ -279,6 +279,19 @@ int main(int argc, char **argv)
         report(what, r, words, step);
         startTimes();
     };
+    {
+        // The first reading of a run also starts the voice object (its sound
+        // stream): shown apart, on a one-line text, so that the rows below
+        // time the 5 MB text.
+        QTextEdit line;
+        line.setPlainText(QStringLiteral("Moon rain lane name meal."));
+        ReadingFollower first(&line, [&](const QString &text) {
+            return reader.speak(text, QStringLiteral("espeak:en-us"), 10, 100, SpeechEvents::All);
+        });
+        report("first reading of the run, one line (baseline)", {longestStall(1500, [&] { first.speak(); })}, -1, 0);
+        reader.stop();
+        runFor(200);
+    }
     follow("Speak, following from the start", [&] { editor.moveCursor(QTextCursor::Start); },
            [&] { follower.speak(); });
     // The user looks at the middle of the book and reads from there.
