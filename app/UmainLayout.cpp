@@ -3,6 +3,8 @@
 #include "LinkLabel.h"
 #include "Umain.h"
 
+#include <editor/RichTextEditor.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -49,7 +51,7 @@ void TFmain::createControls()
     Panel1->setPalette(white);
     middle->addWidget(Panel1);
 
-    RichEdit1 = named(new QTextEdit(central), "RichEdit1");
+    RichEdit1 = named(new RichTextEditor(central), "RichEdit1");
     RichEdit1->setAcceptRichText(true);
     RichEdit1->setLineWrapMode(QTextEdit::WidgetWidth);
     RichEdit1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

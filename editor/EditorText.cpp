@@ -1,9 +1,14 @@
 #include "EditorText.h"
 
+#include <speech/TextPieces.h>
+
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextDocument>
 #include <QTextEdit>
+
+#include <algorithm>
 
 namespace {
 // Markers QTextDocument keeps in its raw text for frames (tables).
@@ -34,13 +39,58 @@ QString searchableText(const QTextDocument *document)
 
 QString selectionOrWholeText(const QTextEdit *editor)
 {
+    if (const std::optional<TextRange> range = selectionOrWholeRange(editor))
+        return plainText(editor->document(), range->start, range->end);
+    return editor->textCursor().selection().toPlainText();
+}
+
+std::optional<TextRange> selectionOrWholeRange(const QTextEdit *editor)
+{
     const QTextCursor cursor = editor->textCursor();
-    if (cursor.hasSelection()) {
-        const QString selected = cursor.selection().toPlainText();
-        if (!selected.isEmpty())
-            return selected;
+    if (cursor.hasComplexSelection())
+        return std::nullopt;
+    if (cursor.hasSelection())
+        return TextRange{cursor.selectionStart(), cursor.selectionEnd()};
+    return TextRange{0, int(textLength(editor->document()))};
+}
+
+QString plainText(const QTextDocument *document, int start, int end)
+{
+    const int last = int(textLength(document));
+    start = std::clamp(start, 0, last);
+    end = std::clamp(end, start, last);
+    if (start == end)
+        return {};
+    QTextCursor cursor(const_cast<QTextDocument *>(document));
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    QString text = cursor.selectedText();
+    for (QChar &c : text) {
+        if (c == QChar(QChar::Nbsp))
+            c = u' ';
+        else
+            c = searchableCharacter(c);
     }
-    return editor->toPlainText();
+    return text;
+}
+
+int sentenceStart(const QTextDocument *document, int position)
+{
+    const int last = int(textLength(document));
+    position = std::clamp(position, 0, last);
+    QTextBlock block = document->findBlock(position);
+    // The paragraph with its break: a sentence never starts before it.
+    int from = block.position();
+    int to = std::min(from + block.length(), last);
+    int start = from + int(TextPieces::sentenceStart(plainText(document, from, to), position - from));
+    // Only white space after the position: the next text starts it.
+    while (start >= to && to < last) {
+        block = block.next();
+        from = to;
+        to = std::min(from + block.length(), last);
+        start = from + int(TextPieces::sentenceStart(plainText(document, from, to), 0));
+    }
+    return start;
 }
 
 qsizetype textLength(const QTextDocument *document)

@@ -5,6 +5,7 @@
 #include <speech/TextPieces.h>
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
@@ -41,7 +42,16 @@ ReadingFollower::ReadingFollower(QTextEdit *editor, SpeakText speak, QObject *pa
     connect(editor->document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
         if (m_stream != 0)
             m_edits.append({position, removed, added});
+        // An edit to the part taken so far: the taking starts over (the
+        // cursors have moved with the edit already).
+        if (m_taking && position >= m_taking->start.position() && position < m_taking->taken.position()) {
+            m_taking->taken.setPosition(m_taking->start.position());
+            m_taking->text.resize(0);
+        }
     });
+    m_takeTimer.setSingleShot(true);
+    m_takeTimer.setInterval(0);
+    connect(&m_takeTimer, &QTimer::timeout, this, &ReadingFollower::takeSome);
     connect(editor, &QTextEdit::cursorPositionChanged, this, [this] { userMovedView(); });
     connect(editor->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { userMovedView(); });
     connect(editor->horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this] { userMovedView(); });
@@ -75,26 +85,75 @@ void ReadingFollower::speak()
 {
     if (!m_editor)
         return;
-    // The selection's plain text has one character for each of the
-    // document's, so positions in it are document positions from its start.
-    const QTextCursor cursor = m_editor->textCursor();
-    const bool readsSelection = cursor.hasSelection() && !cursor.selection().isEmpty();
-    start(selectionOrWholeText(m_editor), readsSelection ? cursor.selectionStart() : 0);
+    if (const std::optional<TextRange> range = selectionOrWholeRange(m_editor)) {
+        take(range->start, range->end);
+        return;
+    }
+    // Table cells: their text as the exports take it, read at once.
+    start(selectionOrWholeText(m_editor), m_editor->textCursor().selectionStart());
 }
 
 void ReadingFollower::speakFromCursor()
 {
     if (!m_editor)
         return;
-    const QString whole = m_editor->toPlainText();
-    const int from = int(TextPieces::sentenceStart(whole, m_editor->textCursor().position()));
-    start(whole.mid(from), from);
+    const QTextDocument *document = m_editor->document();
+    take(sentenceStart(document, m_editor->textCursor().position()), int(textLength(document)));
+}
+
+void ReadingFollower::setTakingPace(int sliceLength, std::chrono::microseconds budget)
+{
+    m_sliceLength = std::max(sliceLength, 2);
+    m_budget = budget;
+}
+
+void ReadingFollower::take(int from, int to)
+{
+    QTextDocument *document = m_editor->document();
+    auto taking = std::make_unique<Taking>();
+    taking->start = QTextCursor(document);
+    taking->start.setPosition(from);
+    taking->taken = taking->start;
+    taking->end = QTextCursor(document);
+    taking->end.setPosition(to);
+    taking->text.reserve(to - from);
+    m_taking = std::move(taking);
+    m_takeTimer.stop();
+    takeSome();
+}
+
+void ReadingFollower::takeSome()
+{
+    if (!m_taking || !m_editor)
+        return;
+    const QTextDocument *document = m_editor->document();
+    QElapsedTimer clock;
+    clock.start();
+    Taking &t = *m_taking;
+    while (t.taken.position() < t.end.position()) {
+        const int from = t.taken.position();
+        int to = std::min(from + m_sliceLength, t.end.position());
+        if (to < t.end.position() && document->characterAt(to - 1).isHighSurrogate())
+            ++to; // a surrogate pair stays in one slice
+        t.text += plainText(document, from, to);
+        t.taken.setPosition(to);
+        if (clock.nsecsElapsed() >= std::chrono::nanoseconds(m_budget).count()) {
+            if (t.taken.position() < t.end.position()) {
+                m_takeTimer.start();
+                return;
+            }
+        }
+    }
+    const std::unique_ptr<Taking> done = std::move(m_taking);
+    start(done->text, done->start.position());
 }
 
 void ReadingFollower::start(const QString &text, int documentOffset)
 {
     // Speaking releases the voice object first, which ends the reading
     // followed so far (readingReleased).
+    m_taking.reset();
+    m_takeTimer.stop();
     const int stream = m_speak ? m_speak(text) : 0;
     readingReleased();
     if (stream == 0)
@@ -141,6 +200,8 @@ void ReadingFollower::streamEnded(int stream, qint64)
 
 void ReadingFollower::readingReleased()
 {
+    m_taking.reset();
+    m_takeTimer.stop();
     m_stream = 0;
     m_text.clear();
     m_edits.clear();

@@ -4,8 +4,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTextCursor>
+#include <QTimer>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -47,6 +51,15 @@ public:
     // Speak From Cursor.
     void speakFromCursor();
 
+    // The text to read is taken from the document a slice at a time, for
+    // about `budget` in each turn of the event loop, so that a book does
+    // not stall the window; a text taken within the first turn is read at
+    // once. Edits made meanwhile to the part already taken start the taking
+    // over; edits after it are read as they are.
+    void setTakingPace(int sliceLength, std::chrono::microseconds budget);
+    // Whether a reading is being taken from the document.
+    bool taking() const { return bool(m_taking); }
+
     bool highlightWords() const { return m_highlightWords; }
     // Off takes a shown highlight away at once; on shows the next word.
     void setHighlightWords(bool on);
@@ -80,6 +93,15 @@ private:
         int added;
     };
 
+    struct Taking {
+        QTextCursor start; // these move with the edits
+        QTextCursor taken;
+        QTextCursor end;
+        QString text;
+    };
+
+    void take(int start, int end);
+    void takeSome();
     void start(const QString &text, int documentOffset);
     void showWord(int position, int length);
     void clearHighlight();
@@ -94,6 +116,12 @@ private:
     QPointer<QAction> m_highlightAction;
     QColor m_color = defaultColor();
     bool m_highlightWords = true;
+
+    // The reading being taken, and the pace.
+    std::unique_ptr<Taking> m_taking;
+    QTimer m_takeTimer;
+    int m_sliceLength = 32 * 1024;
+    std::chrono::microseconds m_budget{4000};
 
     // The reading followed now: its stream, the text read and where it
     // starts in the document.

@@ -1,4 +1,5 @@
 #include <echo/ClipboardWatcher.h>
+#include <editor/RichTextEditor.h>
 #include "ScriptedDialogs.h"
 #include <common/VocarnError.h>
 
@@ -52,6 +53,7 @@ private slots:
     void bothOnSpeaksFirst();
     void notText();
     void textOf();
+    void editorCopyMakesOnlyItsText();
     void failedSkipShowsNothing();
     void failedSpeakIsReported();
     void joinAndLeave();
@@ -142,6 +144,26 @@ void TestClipboard::textOf()
     QMimeData withCharset;
     withCharset.setData("text/plain;charset=utf-8", "caf\xc3\xa9");
     QVERIFY(ClipboardWatcher::textOf(&withCharset).has_value());
+}
+
+// The editor's own copy is spoken and shown from its text alone: neither
+// HTML nor OpenDocument is made for the echo (on a large text they cost
+// seconds of the window's time).
+void TestClipboard::editorCopyMakesOnlyItsText()
+{
+    Fixture f;
+    f.speak.setChecked(true);
+    f.show.setChecked(true);
+    RichTextEditor source;
+    source.setHtml("<p><b>Bold</b> and <i>italic</i></p><p>Second</p>");
+    source.selectAll();
+    source.copy();
+    QCoreApplication::processEvents();
+    QCOMPARE(f.spoken, QStringList{"Bold and italic\nSecond"});
+    QCOMPARE(f.editor.toPlainText(), QString("Bold and italic\nSecond"));
+    const auto *copy = qobject_cast<const SelectionMimeData *>(QGuiApplication::clipboard()->mimeData());
+    QVERIFY(copy);
+    QCOMPARE(copy->madeFormats(), QStringList{"text/plain"});
 }
 
 void TestClipboard::failedSkipShowsNothing()

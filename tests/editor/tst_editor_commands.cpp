@@ -1,10 +1,12 @@
 #include <editor/EditCommands.h>
 #include <editor/EditorText.h>
+#include <speech/TextPieces.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -47,6 +49,8 @@ private slots:
     void mouseUpRefreshesSelectionItems();
     void selectionOrWholeText_data();
     void selectionOrWholeText();
+    void plainTextOfEveryStretch();
+    void sentenceStartFromTheParagraph();
 };
 
 void EditorCommandsTest::undoRedoItemsFollowTheHistory()
@@ -200,6 +204,66 @@ void EditorCommandsTest::selectionOrWholeText()
     cursor.insertText(QString(QChar(QChar::LineSeparator)) + QStringLiteral("x\ny"));
     selectRange(f.editor, start, length);
     QCOMPARE(::selectionOrWholeText(f.editor), expected);
+}
+
+// Every stretch of a document with formatting, both breaks, a no-break
+// space, a character outside the BMP and a table: its plain text as the
+// selection's own plain text gives it, and every stretch is one selection
+// (the whole text when nothing is selected).
+void EditorCommandsTest::plainTextOfEveryStretch()
+{
+    Fixture f;
+    f.editor->setHtml(QString::fromUtf8("<p>a<b>b</b>&nbsp;c</p><p>d\xF0\x9F\x98\x80e</p>"
+                                        "<table><tr><td>x1</td><td>y2</td></tr></table><p>end.</p>"));
+    QTextCursor c = f.editor->textCursor();
+    c.movePosition(QTextCursor::End);
+    c.insertText(QString(QChar(QChar::LineSeparator)) + QStringLiteral("z"));
+    QTextDocument *document = f.editor->document();
+    const int last = int(textLength(document));
+    QCOMPARE(plainText(document, 0, last), f.editor->toPlainText());
+    int compared = 0;
+    for (int start = 0; start <= last; ++start) {
+        for (int end = start + 1; end <= last; ++end) {
+            selectRange(f.editor, start, end - start);
+            const QTextCursor selection = f.editor->textCursor();
+            const std::optional<TextRange> range = selectionOrWholeRange(f.editor);
+            if (selection.hasComplexSelection()) {
+                QVERIFY(!range);
+                QCOMPARE(::selectionOrWholeText(f.editor), selection.selection().toPlainText());
+                continue;
+            }
+            QVERIFY(range);
+            QCOMPARE(range->start, selection.selectionStart());
+            QCOMPARE(range->end, selection.selectionEnd());
+            const QString expected = selection.selection().toPlainText();
+            QCOMPARE(plainText(document, range->start, range->end), expected);
+            QCOMPARE(::selectionOrWholeText(f.editor), expected);
+            ++compared;
+        }
+    }
+    QVERIFY2(compared > 150, qPrintable(QString::number(compared)));
+    selectRange(f.editor, 3, 0);
+    QCOMPARE(selectionOrWholeRange(f.editor)->end, last);
+}
+
+// The sentence start found from the position's paragraph is the one found
+// in the whole text, for every position.
+void EditorCommandsTest::sentenceStartFromTheParagraph()
+{
+    const QStringList texts{
+        QStringLiteral("First one. Second \"quoted.\" Third!\n\n   \n  Fourth? yes\nfifth; sixth: seventh."),
+        QString::fromUtf8("\xE4\xB8\x80\xE3\x80\x82\xE4\xBA\x8C  . \n\n"),
+        QStringLiteral("no stop at all"),
+        QStringLiteral("\n\n  lead. \n"),
+    };
+    for (const QString &text : texts) {
+        Fixture f;
+        f.editor->setPlainText(text);
+        const QString whole = f.editor->toPlainText();
+        for (int position = 0; position <= whole.size(); ++position)
+            QCOMPARE(sentenceStart(f.editor->document(), position),
+                     int(TextPieces::sentenceStart(whole, position)));
+    }
 }
 
 QTEST_MAIN(EditorCommandsTest)

@@ -227,6 +227,83 @@ private slots:
         QCOMPARE(f.highlighted(), QStringLiteral("one"));
     }
 
+    // A text longer than one turn's slices is taken between events and read
+    // whole, as it stands when the taking ends: an edit to the part already
+    // taken starts the taking over, an edit further on is read as it is, an
+    // edit before the start moves the start. Stop or another Speak drops the
+    // taking. The words are found where they are.
+    void longTextIsTakenBetweenEvents_data()
+    {
+        QTest::addColumn<int>("editAt");   // -1: none
+        QTest::addColumn<int>("slices");   // slices taken before the edit
+        QTest::addColumn<bool>("fromCursor");
+        QTest::newRow("no edit") << -1 << 0 << false;
+        QTest::newRow("edit in the part taken") << 5 << 3 << false;
+        QTest::newRow("edit further on") << 60 << 2 << false;
+        QTest::newRow("edit before the start") << 2 << 2 << true;
+        QTest::newRow("edit at the start") << 20 << 2 << true;
+    }
+
+    void longTextIsTakenBetweenEvents()
+    {
+        QFETCH(int, editAt);
+        QFETCH(int, slices);
+        QFETCH(bool, fromCursor);
+        Fixture f;
+        f.follower.setTakingPace(5, std::chrono::microseconds(0)); // one slice a turn
+        f.editor.setPlainText(QString::fromUtf8("One two. Three \xF0\x9F\x98\x80\xF0\x9F\x98\x80 four five.\n"
+                                                "Six seven eight nine ten eleven twelve.\nThirteen end."));
+        QTextCursor cursor(f.editor.document());
+        cursor.setPosition(fromCursor ? 21 : 0);
+        f.editor.setTextCursor(cursor);
+        const int start = fromCursor ? 9 : 0;
+        if (fromCursor)
+            f.follower.speakFromCursor();
+        else
+            f.follower.speak();
+        QVERIFY(f.follower.taking());
+        QVERIFY(f.spoken.isEmpty());
+        for (int i = 0; i < slices; ++i)
+            QCoreApplication::processEvents();
+        int shift = 0;
+        if (editAt >= 0) {
+            QTextCursor edit(f.editor.document());
+            edit.setPosition(editAt);
+            edit.insertText("X ");
+            shift = editAt <= start ? 2 : 0;
+        }
+        QTRY_COMPARE(f.spoken.size(), 1);
+        QVERIFY(!f.follower.taking());
+        QCOMPARE(f.spoken.last(), f.editor.toPlainText().mid(start + shift));
+        f.hear("twelve");
+        QCOMPARE(f.highlighted(), QStringLiteral("twelve"));
+        QCOMPARE(f.highlights()[0].cursor.selectionStart(), start + shift + f.at("twelve"));
+    }
+
+    void stopOrSpeakDropsTheTaking()
+    {
+        Fixture f;
+        f.follower.setTakingPace(4, std::chrono::microseconds(0));
+        f.editor.setPlainText("alpha beta gamma delta epsilon zeta eta theta");
+        f.follower.speak();
+        QVERIFY(f.follower.taking());
+        f.follower.readingReleased(); // Stop
+        QVERIFY(!f.follower.taking());
+        QTest::qWait(20);
+        QVERIFY(f.spoken.isEmpty());
+
+        f.follower.speak();
+        QCoreApplication::processEvents();
+        QTextCursor selection(f.editor.document());
+        selection.setPosition(6);
+        selection.setPosition(16, QTextCursor::KeepAnchor);
+        f.editor.setTextCursor(selection);
+        f.follower.speak(); // the selection instead
+        QTRY_COMPARE(f.spoken.size(), 1);
+        QTest::qWait(20);
+        QCOMPARE(f.spoken, QStringList{"beta gamma"});
+    }
+
     // The word is kept in view with context above it, until the user
     // scrolls or moves the cursor; the next Speak follows again.
     void keepsTheWordInViewUntilTheUserMoves()
