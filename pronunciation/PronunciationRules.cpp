@@ -357,6 +357,14 @@ bool PronunciationRules::applyOne(const Compiled &r, QString &text, QList<Positi
 {
     const qsizetype n = text.size();
     const MatchClocks &clocks = *m_clocks;
+    // A long text is matched in many short calls, each maybe too short to
+    // look at the clock: the time they added up to is looked at here.
+    if (!spent.precise && spent.monotonic > budget)
+        spent.precise = true;
+    if (spent.precise && spent.cpu > budget) {
+        giveUp(r, QStringLiteral("takes too long to match."));
+        return false;
+    }
     qint64 started = spent.precise ? clocks.threadCpuNs() : clocks.monotonicNs();
     auto overTime = [&] {
         if (!spent.precise) {
@@ -416,10 +424,6 @@ bool PronunciationRules::applyOne(const Compiled &r, QString &text, QList<Positi
             replace(s, s + len, r.rule.replacement);
             from = s + len;
         }
-        // A long text is matched in many short calls: look at the time
-        // after each of them too.
-        if (overTime())
-            return false;
     } else {
         // One window at a time: matching cost grows with the subject's
         // length (PCRE2 checks all of it on every call), so a book is
