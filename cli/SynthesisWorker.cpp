@@ -268,7 +268,7 @@ int runSynthesisWorker()
                 voice.setVoice(fields.at(0));
                 voice.setRate(fields.at(1).toInt());
                 voice.setVolume(fields.at(2).toInt());
-                voice.setEventInterests(SpeechEvents::All);
+                voice.setEventInterests(SpeechEvents::SentenceBoundary | SpeechEvents::EndStream);
                 voice.setAudioOutputStream(&sink);
             } else if (type == Format) {
                 encoding = PartEncoding::fromPayload(payload);

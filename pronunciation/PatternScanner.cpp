@@ -102,6 +102,39 @@ void PatternScanner::build(int)
         m_outputs.push_back(std::move(outs[s]));
     }
     m_pending.clear();
+    buildTable();
+}
+
+void PatternScanner::buildTable()
+{
+    // Up to 16 MB of table; a larger rule list steps through the trie.
+    constexpr size_t MaxEntries = size_t(4) << 20;
+    std::vector<uint16_t> classOfFolded(65536, 0);
+    uint32_t classes = 1;
+    for (const State &st : m_states)
+        for (const auto &[c, to] : st.next)
+            if (classOfFolded[c] == 0)
+                classOfFolded[c] = uint16_t(classes++);
+    if (classes > 65535 || size_t(classes) * m_states.size() > MaxEntries)
+        return;
+    std::vector<char16_t> sample(classes, 0);   // a folded character of each class
+    for (unsigned c = 0; c < 65536; ++c)
+        if (classOfFolded[c])
+            sample[classOfFolded[c]] = char16_t(c);
+    m_width = classes;
+    m_table.assign(size_t(classes) * m_states.size(), 0);
+    const auto entry = [&](int to) {
+        return uint32_t(to) * classes * 2 + (m_states[size_t(to)].outputs >= 0 ? 1 : 0);
+    };
+    for (uint32_t k = 1; k < classes; ++k)
+        for (size_t s = 0; s < m_states.size(); ++s)
+            m_table[s * classes + k] = entry(step(int(s), sample[k]));
+    // Class 0 leads back to the start from everywhere; the start ends no
+    // pattern (empty patterns are not added).
+    m_classOf.resize(65536);
+    const char16_t *folded = foldTable();
+    for (unsigned c = 0; c < 65536; ++c)
+        m_classOf[c] = classOfFolded[folded[c]];
 }
 
 int PatternScanner::step(int state, char16_t c) const
@@ -122,6 +155,20 @@ void PatternScanner::scan(QStringView text, std::vector<uint64_t> &found) const
 {
     if (m_states.size() == 1)
         return;
+    if (m_width) {
+        const uint16_t *classOf = m_classOf.data();
+        const uint32_t *table = m_table.data();
+        const uint32_t rowWidth = m_width * 2;
+        uint32_t row = 0;   // offset of the state's row, times 2
+        for (QChar qc : text) {
+            const uint32_t e = table[row / 2 + classOf[qc.unicode()]];
+            row = e & ~uint32_t(1);
+            if (e & 1)
+                for (int rule : m_outputs[size_t(m_states[row / rowWidth].outputs)])
+                    found[size_t(rule) / 64] |= uint64_t(1) << (rule % 64);
+        }
+        return;
+    }
     const char16_t *folded = foldTable();
     int state = 0;
     for (QChar qc : text) {

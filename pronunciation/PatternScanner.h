@@ -35,6 +35,16 @@ private:
     };
     int step(int state, char16_t c) const;
     int child(const State &s, char16_t c) const;
+    void buildTable();
+
+    // The automaton as a table, when it is small enough: characters fall
+    // into classes (one per character the patterns hold after folding, 0
+    // for every other), a state's row has an entry per class, and an entry
+    // is the next state's row offset times 2, plus 1 when that state ends
+    // a pattern.
+    std::vector<uint16_t> m_classOf;   // by character, folding included
+    std::vector<uint32_t> m_table;
+    uint32_t m_width = 0;              // classes, entries in a row
 
     std::vector<State> m_states{State{}};
     std::vector<int> m_rootNext = std::vector<int>(65536, -1);

@@ -3,8 +3,9 @@
 #include "PatternScanner.h"
 #include "RegexMatcher.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
+
+#include <ctime>
 
 namespace {
 
@@ -216,7 +217,34 @@ QString requiredLiteral(const QString &pattern)
     return best;
 }
 
+qint64 nanoseconds(clockid_t clock)
+{
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+const MatchClocks systemClocks;
+
 } // namespace
+
+qint64 MatchClocks::monotonicNs() const
+{
+    return nanoseconds(CLOCK_MONOTONIC);
+}
+
+qint64 MatchClocks::threadCpuNs() const
+{
+    return nanoseconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+// A rule's time in one text: monotonic time until that passes the budget,
+// then processor time (see the class comment).
+struct PronunciationRules::Spent {
+    qint64 monotonic = 0;
+    qint64 cpu = 0;
+    bool precise = false;
+};
 
 struct PronunciationRules::Compiled {
     int index = 0;     // place in the list the object was made from
@@ -233,10 +261,11 @@ struct PronunciationRules::Compiled {
     mutable std::atomic<bool> givenUp{false};
 };
 
-PronunciationRules::PronunciationRules() : m_scanner(std::make_unique<PatternScanner>()) {}
+PronunciationRules::PronunciationRules() : m_scanner(std::make_unique<PatternScanner>()), m_clocks(&systemClocks) {}
 
 PronunciationRules::PronunciationRules(const PronunciationRuleList &rules, ProblemReport report, Limits limits)
-    : m_scanner(std::make_unique<PatternScanner>()), m_report(std::move(report)), m_limits(limits)
+    : m_scanner(std::make_unique<PatternScanner>()), m_report(std::move(report)), m_limits(limits),
+      m_clocks(limits.clocks ? limits.clocks : &systemClocks)
 {
     for (int i = 0; i < rules.size(); ++i) {
         const PronunciationRule &r = rules.at(i);
@@ -323,23 +352,49 @@ void PronunciationRules::giveUp(const Compiled &rule, const QString &why) const
                                  .arg(rule.rule.pattern, why));
 }
 
-bool PronunciationRules::applyOne(const Compiled &r, QString &text, QList<PositionMap::Edit> &edits,
-                                  qint64 &spent, qint64 budget) const
+bool PronunciationRules::applyOne(const Compiled &r, QString &text, QList<PositionMap::Edit> &edits, Spent &spent,
+                                  qint64 budget) const
 {
     const qsizetype n = text.size();
-    QElapsedTimer clock;
-    clock.start();
+    const MatchClocks &clocks = *m_clocks;
+    // A long text is matched in many short calls, each maybe too short to
+    // look at the clock: the time they added up to is looked at here.
+    if (!spent.precise && spent.monotonic > budget)
+        spent.precise = true;
+    if (spent.precise && spent.cpu > budget) {
+        giveUp(r, QStringLiteral("takes too long to match."));
+        return false;
+    }
+    qint64 started = spent.precise ? clocks.threadCpuNs() : clocks.monotonicNs();
     auto overTime = [&] {
-        if (spent + clock.nsecsElapsed() <= budget)
+        if (!spent.precise) {
+            const qint64 now = clocks.monotonicNs();
+            if (spent.monotonic + (now - started) <= budget)
+                return false;
+            // Some of that may have been spent waiting for a core: count
+            // the processor time from here on instead.
+            spent.monotonic += now - started;
+            spent.precise = true;
+            started = clocks.threadCpuNs();
+            return false;
+        }
+        if (spent.cpu + (clocks.threadCpuNs() - started) <= budget)
             return false;
         giveUp(r, QStringLiteral("takes too long to match."));
         return true;
     };
     struct Account {
-        qint64 &spent;
-        QElapsedTimer &clock;
-        ~Account() { spent += clock.nsecsElapsed(); }
-    } account{spent, clock};
+        Spent &spent;
+        const MatchClocks &clocks;
+        const qint64 &started;
+        ~Account()
+        {
+            if (spent.precise)
+                spent.cpu += clocks.threadCpuNs() - started;
+            else
+                spent.monotonic += clocks.monotonicNs() - started;
+        }
+    } account{spent, clocks, started};
 
     QString out;
     qsizetype copied = 0;   // text[0, copied) is in out or replaced
@@ -417,7 +472,7 @@ bool PronunciationRules::applyOne(const Compiled &r, QString &text, QList<Positi
 }
 
 QString PronunciationRules::runWindow(QStringView window, const QString &voiceName, PositionMap *map,
-                                      std::vector<qint64> &spent, qint64 budget) const
+                                      std::vector<Spent> &spent, qint64 budget) const
 {
     QString text = window.toString();
     mendSurrogates(text);
@@ -449,7 +504,7 @@ QString PronunciationRules::run(QStringView text, const QString &voiceName, Posi
     if (m_rules.empty() || text.isEmpty())
         return text.toString();
     const qint64 budget = m_limits.baseBudgetNs + m_limits.perCharBudgetNs * text.size();
-    std::vector<qint64> spent(m_rules.size(), 0);
+    std::vector<Spent> spent(m_rules.size());
     if (text.size() <= MaxWindow)
         return runWindow(text, voiceName, map, spent, budget);
     // A long text goes window by window (lines, long lines cut at spaces),

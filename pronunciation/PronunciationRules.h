@@ -19,11 +19,23 @@ struct RewrittenText {
     PositionMap map;
 };
 
+// The clocks a rule's time is counted on. The monotonic clock is cheap to
+// read and never runs slower than the thread's processor time; the
+// thread's processor time is what a rule really costs, but reading it is a
+// system call. Tests give their own clocks.
+class MatchClocks {
+public:
+    virtual ~MatchClocks() = default;
+    virtual qint64 monotonicNs() const;
+    virtual qint64 threadCpuNs() const;
+};
+
 // The bounds on matching one rule (see PronunciationRules).
 struct PronunciationLimits {
     int matchSteps = 20000;            // PCRE2 match limit per start position
     qint64 baseBudgetNs = 50000000;    // per rule and text: 50 ms ...
     qint64 perCharBudgetNs = 20000;    // ... plus 20 µs per character
+    const MatchClocks *clocks = nullptr;   // nullptr: the system's
 };
 
 // A list of pronunciation rules, ready to rewrite texts. Rules apply in
@@ -35,8 +47,18 @@ struct PronunciationLimits {
 // start position and sees at most one line (cut at spaces after 2000
 // characters) per call, and every rule a time budget for each text (a
 // fixed part plus a part per character). A long text is rewritten a line
-// at a time, so no pattern matches across a line feed. A rule that runs over either is given up for the
-// rest of this object's life, and the problem callback hears of it once.
+// at a time, so no pattern matches across a line feed. A rule that runs
+// over either is given up for the rest of this object's life, and the
+// problem callback hears of it once.
+//
+// The budget counts the rule's own processor time, so that a thread kept
+// waiting for a core on a busy machine does not cost a harmless rule its
+// place. A rule's time is counted on the monotonic clock (cheap, never
+// less than the processor time) until that says the budget is spent; from
+// then on, for the rest of that text, it is counted in the thread's
+// processor time and the rule is given up when that alone runs over. A
+// rule that really is slow is therefore given up after at most twice its
+// budget.
 class PronunciationRules {
 public:
     // Called, on the thread that was rewriting, when a rule is given up.
@@ -68,11 +90,12 @@ public:
 
 private:
     struct Compiled;
+    struct Spent;
     QString run(QStringView text, const QString &voiceName, PositionMap *map) const;
-    QString runWindow(QStringView window, const QString &voiceName, PositionMap *map, std::vector<qint64> &spent,
+    QString runWindow(QStringView window, const QString &voiceName, PositionMap *map, std::vector<Spent> &spent,
                       qint64 budget) const;
     // One rule over a text; spent counts the rule's time against budget.
-    bool applyOne(const Compiled &rule, QString &text, QList<PositionMap::Edit> &edits, qint64 &spent,
+    bool applyOne(const Compiled &rule, QString &text, QList<PositionMap::Edit> &edits, Spent &spent,
                   qint64 budget) const;
     void giveUp(const Compiled &rule, const QString &why) const;
 
@@ -81,4 +104,5 @@ private:
     std::vector<uint64_t> m_alwaysTry;   // rules the scanner cannot rule out
     ProblemReport m_report;
     Limits m_limits;
+    const MatchClocks *m_clocks;
 };

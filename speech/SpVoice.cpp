@@ -44,6 +44,15 @@ SpVoice::SpVoice(const QString &localeName, QObject *parent)
     m_localeName = localeName.isEmpty() ? QLocale::system().name() : localeName;
     m_voices = SynthEngines::instance().voices(m_localeName);
     m_control->post = [this](const SpeechEvent &e) {
+        // Words and levels come many times a second: those nobody listens
+        // to are not sent to this thread at all.
+        const int interests = m_interests.load(std::memory_order_relaxed);
+        if (e.kind == SpeechEvent::Word && !(interests & SpeechEvents::WordBoundary))
+            return;
+        if (e.kind == SpeechEvent::LatestLevel && !(interests & SpeechEvents::AudioLevel)) {
+            m_control->takeLatestLevel();
+            return;
+        }
         QMetaObject::invokeMethod(this, [this, e] { deliver(e); }, Qt::QueuedConnection);
     };
     m_device = std::make_shared<PulseOutput>(*m_control);

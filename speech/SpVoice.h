@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -119,7 +120,7 @@ private:
     // The connected object's settings.
     bool m_connected = false;
     QString m_voiceToken;
-    int m_interests = 0;
+    std::atomic<int> m_interests = 0;   // also read by the synthesis thread
     int m_rate = 0;
     int m_volume = 100;
     int m_lastStream = 0;

@@ -116,4 +116,13 @@ int sndfileFormat(AudioFileKind kind)
     return 0;
 }
 
+double compressionLevel(AudioFileKind kind)
+{
+    // Opus: libsndfile's default (about 36 kbit/s for mono speech at 24 kHz)
+    // makes the encoder use its speech and music layers together, which
+    // costs about three times the processor time of its music layer alone,
+    // used from about 50 kbit/s: 0.8 gives about 57 kbit/s.
+    return kind == AudioFileKind::Opus ? 0.8 : -1.0;
+}
+
 } // namespace AudioFormats

@@ -41,4 +41,8 @@ bool carriesTags(AudioFileKind kind);
 // libsndfile's SF_FORMAT_* value (container | encoding).
 int sndfileFormat(AudioFileKind kind);
 
+// libsndfile's compression level for the kind (0 best quality .. 1 smallest),
+// or a negative number for libsndfile's own choice.
+double compressionLevel(AudioFileKind kind);
+
 } // namespace AudioFormats

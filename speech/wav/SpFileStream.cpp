@@ -284,6 +284,8 @@ void SpFileStream::Open(const QString &fileName, int mode, bool doEvents)
     info.channels = 1;
     info.format = AudioFormats::sndfileFormat(kind);
     file->sf = sf_open_virtual(&io, SFM_WRITE, &info, file.get());
+    if (double level = AudioFormats::compressionLevel(kind); file->sf && level >= 0)
+        sf_command(file->sf, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level);
     // Tags go in before the first sample: Ogg and MP3 write them up front.
     if (file->sf && AudioFormats::carriesTags(kind)) {
         if (!title.isEmpty())

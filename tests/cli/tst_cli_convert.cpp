@@ -257,11 +257,12 @@ private slots:
                 // frame padding between them; the worker shortens the
                 // silence around the join as far as the speech has it, and
                 // what remains is at most one frame (576 samples) more.
-                // Opus: up to 51 ms more measured at one join of this
-                // text (the codec's own gap is at most 26 ms; the rest is
-                // not explained yet), so another 50 ms are allowed.
+                // Opus parts meet with the encoder's look-ahead (6.5 ms)
+                // and the last packet's padding: one 20 ms frame more. (The
+                // joins of this text measure 38-41 ms over the usual pause
+                // in WAV already, 46-56 ms in Opus, 60-65 ms in MP3.)
                 const qint64 allowed = rate / 20 + (name.endsWith(".mp3") ? 576 : 0)
-                    + (name.endsWith(".opus") ? rate / 20 : 0);
+                    + (name.endsWith(".opus") ? rate / 50 : 0);
                 QVERIFY2(std::abs(pause - usual) <= allowed,
                          qPrintable(QStringLiteral("%1: join at cue %2: pause %3, usual %4").arg(name).arg(i).arg(pause).arg(usual)));
             }

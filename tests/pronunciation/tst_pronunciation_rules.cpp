@@ -29,6 +29,20 @@ PronunciationRule with(PronunciationRule r, F change)
     return r;
 }
 
+// Clocks that move by fixed steps on every reading: a thread that waits
+// for a core sees its monotonic clock run far ahead of its processor time.
+class SteppingClocks : public MatchClocks {
+public:
+    SteppingClocks(qint64 monotonicStep, qint64 cpuStep) : m_monotonicStep(monotonicStep), m_cpuStep(cpuStep) {}
+    qint64 monotonicNs() const override { return m_monotonic += m_monotonicStep; }
+    qint64 threadCpuNs() const override { return m_cpu += m_cpuStep; }
+    int cpuReadings() const { return int(m_cpu / m_cpuStep); }
+
+private:
+    qint64 m_monotonicStep, m_cpuStep;
+    mutable qint64 m_monotonic = 0, m_cpu = 0;
+};
+
 } // namespace
 
 class PronunciationRulesTest : public QObject {
@@ -227,6 +241,54 @@ private slots:
         QVERIFY(reports.first().contains(rule.pattern));
         QVERIFY(compiled.givenUp(0));
         QVERIFY(!compiled.givenUp(1));
+    }
+
+    // The budget counts the rule's processor time: a rule whose thread is
+    // kept off the processor (its monotonic clock leaps a second at every
+    // reading) keeps its place, one that really uses the time is given up.
+    void budgetCountsProcessorTime_data()
+    {
+        QTest::addColumn<PronunciationRule>("rule");
+        QTest::addColumn<qint64>("cpuStepNs");
+        QTest::addColumn<bool>("givenUp");
+        const PronunciationRule literalRule = literal("St.", "Street");
+        const PronunciationRule regexRule = regex("(\\d+) ?km", "\\1 kilometres");
+        QTest::newRow("literal, descheduled") << literalRule << qint64(1000) << false;
+        QTest::newRow("regex, descheduled") << regexRule << qint64(1000) << false;
+        QTest::newRow("literal, busy") << literalRule << qint64(1'000'000'000) << true;
+        QTest::newRow("regex, busy") << regexRule << qint64(1'000'000'000) << true;
+    }
+
+    void budgetCountsProcessorTime()
+    {
+        QFETCH(PronunciationRule, rule);
+        QFETCH(qint64, cpuStepNs);
+        QFETCH(bool, givenUp);
+        const SteppingClocks clocks(1'000'000'000, cpuStepNs);
+        PronunciationRules::Limits limits;
+        limits.clocks = &clocks;
+        QStringList reports;
+        const PronunciationRules compiled({rule, literal("end", "END")},
+                                          [&](int, const QString &message) { reports << message; }, limits);
+        // Many lines: the budget is shared by all of them, and over one
+        // sentence as well.
+        const QString line = QStringLiteral("St. Mary is 5 km away.\n");
+        const QString text = line.repeated(300) + QStringLiteral("end");
+        const QString rewritten = compiled.apply(text, QString());
+        const QString sentence = compiled.apply(line, QString());
+        QCOMPARE(compiled.givenUp(0), givenUp);
+        QCOMPARE(reports.size(), givenUp ? 1 : 0);
+        QVERIFY(rewritten.endsWith(QStringLiteral("END")));
+        if (givenUp) {
+            QVERIFY(reports.first().contains(QStringLiteral("too long")));
+            QCOMPARE(sentence, line);
+        } else {
+            const QString expected = rule.regex ? QStringLiteral("St. Mary is 5 kilometres away.\n")
+                                                : QStringLiteral("Street Mary is 5 km away.\n");
+            QCOMPARE(rewritten, expected.repeated(300) + QStringLiteral("END"));
+            QCOMPARE(sentence, expected);
+            QVERIFY(clocks.cpuReadings() > 0);   // the processor time was asked
+        }
     }
 
     // Rewriting from several threads at once gives the same text.
