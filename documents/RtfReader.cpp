@@ -1,6 +1,6 @@
 #include "RtfReader.h"
 
-#include "RtfTokenizer.h"
+#include "internal/RtfTokenizer.h"
 #include "TextCodec.h"
 #include "internal/RtfDocumentBuilder.h"
 #include "internal/RtfGroupState.h"

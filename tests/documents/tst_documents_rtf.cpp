@@ -1,7 +1,7 @@
 #include <documents/RtfReader.h>
 #include "RtfTestHelpers.h"
-#include <documents/RtfTokenizer.h>
-#include <documents/RtfWriter.h>
+#include <documents/internal/RtfTokenizer.h>
+#include <documents/internal/RtfWriter.h>
 
 #include <QFile>
 #include <QTextBlock>
