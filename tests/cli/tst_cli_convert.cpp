@@ -23,21 +23,13 @@
 
 // The real vocarn-cli converting real files (no sound server: convert
 // needs none), everything read back with libsndfile.
-class TestCliConvert : public QObject {
+class TestCliConvert : public QObject, private CliFolder {
     Q_OBJECT
 
-    QTemporaryDir dir;
     QProcessEnvironment env;
     QString firstVoiceName;
     QString secondVoiceName;
 
-    QString path(const QString &name) const { return dir.filePath(name); }
-    void writeFile(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(path(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
     static QString longText(int sentences)
     {
         QString text;
