@@ -148,20 +148,23 @@ void Reader::textBytes(QByteArrayView bytes)
     case Dest::Shape:
     case Dest::RowProps:
         return;
-    case Dest::FontTable:
-        m_fonts.text(bytes, m_skip);
-        return;
     case Dest::ColorTable:
         m_colors.text(bytes);
         return;
+    case Dest::FontTable:
     case Dest::Text:
     case Dest::Note:
         break;
     }
+    // The fallback of a \uN before them.
     if (m_skip > 0) {
         const qsizetype n = qMin<qsizetype>(m_skip, bytes.size());
         m_skip -= int(n);
         bytes = bytes.sliced(n);
+    }
+    if (top().dest == Dest::FontTable) {
+        m_fonts.text(bytes);
+        return;
     }
     // Control characters are not text; a literal tab is.
     qsizetype start = 0;
@@ -187,14 +190,16 @@ void Reader::hexByte(unsigned char byte)
     case Dest::RowProps:
         return;
     case Dest::FontTable:
-        m_fonts.text(QByteArrayView(&b, 1), m_skip);
-        return;
     case Dest::Text:
     case Dest::Note:
         break;
     }
     if (m_skip > 0) {
         --m_skip;
+        return;
+    }
+    if (top().dest == Dest::FontTable) {
+        m_fonts.text(QByteArrayView(&b, 1));
         return;
     }
     // As in plain text, control bytes are not text; a tab is.

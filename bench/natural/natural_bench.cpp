@@ -29,14 +29,7 @@
 
 namespace {
 
-using benchtools::Clock;
-using benchtools::CountingSink;
-using benchtools::longText;
-using benchtools::median;
-using benchtools::ms;
-using benchtools::printStats;
-using benchtools::pump;
-using benchtools::rssKb;
+using namespace benchtools;
 using sinkbench::Monitor;
 using sinkbench::Rate;
 

@@ -124,13 +124,8 @@ void FontTable::finishEntry()
     m_name.clear();
 }
 
-void FontTable::text(QByteArrayView bytes, int &skip)
+void FontTable::text(QByteArrayView bytes)
 {
-    if (skip > 0) {
-        const qsizetype n = qMin<qsizetype>(skip, bytes.size());
-        skip -= int(n);
-        bytes = bytes.sliced(n);
-    }
     // The bytes of a name are decoded together: in a double-byte code page
     // one character is two of them.
     qsizetype start = 0;

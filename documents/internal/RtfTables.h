@@ -39,9 +39,8 @@ public:
     void setEntryCodepage(int codepage);
     void appendNameUnicode(int value);
     void appendNameSymbol(char symbol);
-    // Text of the table: names ended by ';'. The first `skip` bytes are the
-    // fallback of a \u before them and are dropped.
-    void text(QByteArrayView bytes, int &skip);
+    // Text of the table: names ended by ';'.
+    void text(QByteArrayView bytes);
     void finishEntry();
 
 private:
