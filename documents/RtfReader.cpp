@@ -166,7 +166,7 @@ void Reader::textBytes(QByteArrayView bytes)
         m_fonts.text(bytes);
         return;
     }
-    // Control characters are not text; a literal tab is.
+    // Control characters are not text; a tab is.
     qsizetype start = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
@@ -182,33 +182,12 @@ void Reader::textBytes(QByteArrayView bytes)
 
 void Reader::hexByte(unsigned char byte)
 {
+    // A byte given in hex reads as the same byte in the text, but is never
+    // the ';' that ends a colour.
+    if (top().dest == Dest::ColorTable)
+        return;
     const char b = static_cast<char>(byte);
-    switch (top().dest) {
-    case Dest::Skip:
-    case Dest::ColorTable:
-    case Dest::Shape:
-    case Dest::RowProps:
-        return;
-    case Dest::FontTable:
-    case Dest::Text:
-    case Dest::Note:
-        break;
-    }
-    if (m_skip > 0) {
-        --m_skip;
-        return;
-    }
-    if (top().dest == Dest::FontTable) {
-        m_fonts.text(QByteArrayView(&b, 1));
-        return;
-    }
-    // As in plain text, control bytes are not text; a tab is.
-    if (byte < 0x20) {
-        if (byte == '\t')
-            m_builder.appendChar(u'\t');
-        return;
-    }
-    m_builder.appendBytes(QByteArrayView(&b, 1));
+    textBytes(QByteArrayView(&b, 1));
 }
 
 void Reader::controlSymbol(char symbol)
