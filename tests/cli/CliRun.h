@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QObject>
@@ -64,6 +65,17 @@ struct CliFolder {
     QTemporaryDir dir;
 
     QString path(const QString &name) const { return dir.filePath(name); }
+    // Where the program runs here: its settings in config/ of this folder,
+    // the C locale.
+    QProcessEnvironment cliEnvironment() const
+    {
+        QDir().mkpath(path("config"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", path("config"));
+        env.insert("LANG", "C");
+        env.remove("LC_ALL");
+        return env;
+    }
     void writeFile(const QString &name, const QByteArray &bytes) const
     {
         QFile f(path(name));

@@ -48,11 +48,7 @@ private slots:
         QVERIFY(dir.isValid());
         QVERIFY(QFileInfo(CliRun::program()).isExecutable());
         // No set.ini: the defaults (first voice, rate 0, volume 80).
-        QDir().mkpath(path("config"));
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", path("config"));
-        env.insert("LANG", "C");
-        env.remove("LC_ALL");
+        env = cliEnvironment();
         const CliRun voices = CliRun::run({"voices", "--json"}, env);
         QCOMPARE(voices.status, 0);
         const QJsonArray list = QJsonDocument::fromJson(voices.out.toUtf8()).array();

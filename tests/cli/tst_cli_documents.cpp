@@ -99,12 +99,8 @@ private slots:
     {
         QVERIFY(dir.isValid());
         QVERIFY(QFileInfo(CliRun::program()).isExecutable());
-        QDir().mkpath(path("config"));
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", path("config"));
+        env = cliEnvironment();
         env.insert("HOME", path("home"));
-        env.insert("LANG", "C");
-        env.remove("LC_ALL");
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
     }
