@@ -2,7 +2,7 @@
 
 #include "DocumentText.h"
 #include "Interrupt.h"
-#include "Progress.h"
+#include "internal/Progress.h"
 
 #include <speech/wav/SpFileStream.h>
 #include <common/VocarnError.h>

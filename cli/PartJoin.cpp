@@ -1,6 +1,6 @@
 #include "PartJoin.h"
 
-#include "Mp3Join.h"
+#include "internal/Mp3Join.h"
 
 #include <common/VocarnError.h>
 

@@ -1,7 +1,7 @@
 #include "SpeakCommand.h"
 
 #include "CliPronunciation.h"
-#include "Progress.h"
+#include "internal/Progress.h"
 
 #include <speech/SpVoice.h>
 #include <common/VocarnError.h>

@@ -1,10 +1,10 @@
 #include "EditorFile.h"
 
 #include <common/FileAccess.h>
-#include "OneLineBlocks.h"
+#include "internal/OneLineBlocks.h"
 #include "RtfReader.h"
-#include "RtfTokenizer.h"
-#include "RtfWriter.h"
+#include "internal/RtfTokenizer.h"
+#include "internal/RtfWriter.h"
 #include "TextCodec.h"
 #include <common/VocarnError.h>
 

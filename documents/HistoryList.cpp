@@ -1,7 +1,7 @@
 #include "HistoryList.h"
 
 #include <common/FileAccess.h>
-#include "HistoryRules.h"
+#include "internal/HistoryRules.h"
 #include <common/VocarnError.h>
 
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "PronunciationRules.h"
 
-#include "PatternScanner.h"
-#include "RegexMatcher.h"
+#include "internal/PatternScanner.h"
+#include "internal/RegexMatcher.h"
 
 #include <QRegularExpression>
 

@@ -29,13 +29,7 @@
 
 namespace {
 
-using benchtools::Clock;
-using benchtools::CountingSink;
-using benchtools::longText;
-using benchtools::median;
-using benchtools::ms;
-using benchtools::pump;
-using benchtools::rssKb;
+using namespace benchtools;
 using sinkbench::Monitor;
 using sinkbench::Rate;
 
@@ -44,14 +38,6 @@ double cpuSeconds()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
-void printStats(const char *what, const std::vector<double> &v)
-{
-    auto s = v;
-    std::sort(s.begin(), s.end());
-    std::printf("%-44s median %7.1f ms  min %7.1f  max %7.1f  (n=%zu)\n", what, median(v),
-                s.empty() ? NAN : s.front(), s.empty() ? NAN : s.back(), v.size());
 }
 
 const QString FirstText = QStringLiteral("Hello there.");
@@ -141,17 +127,9 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "  %s: %s\n", qUtf8Printable(s.folder), qUtf8Printable(s.reason));
         return 2;
     }
-    if (!voice.waitForSound(5000)) {
-        std::fprintf(stderr, "no sound server\n");
-        return 2;
-    }
     Monitor mon;
-    if (!mon.start()) {
-        std::fprintf(stderr, "cannot record vocarn_null.monitor\n");
+    if (!benchtools::startListening(voice, mon))
         return 2;
-    }
-    voice.Speak(QStringLiteral("Warm up."), SpeakFlags::Async);
-    voice.WaitUntilDone(5000);
     const long rssBefore = rssKb();
 
     std::printf("== Speak -> first sound at the sink (\"%s\", stream warm, model loaded by the first round)\n",

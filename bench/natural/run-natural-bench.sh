@@ -3,19 +3,12 @@
 # model) and "heavy" (a model with the work of a Piper medium voice's
 # decoder), against a private PulseAudio server.
 #   bench/natural/run-natural-bench.sh [BUILD_DIR]
-set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-top=$(cd "$here/../.." && pwd)
-build=${1:-$top/build}
-dir=$(mktemp -d /tmp/vocarn-natural-bench.XXXXXX)
-trap '"$top/tests/support/pulse-server.sh" stop "$dir/pulse"; rm -rf "$dir"' EXIT
+. "$(dirname "$0")/../support/bench-setup.sh" natural-bench "$@"
 export XDG_DATA_HOME="$dir/data" XDG_CACHE_HOME="$dir/cache" XDG_CONFIG_HOME="$dir/config"
 voices="$XDG_DATA_HOME/vocarn/voices"
 /usr/bin/python3 "$top/tests/natural/make_test_voice.py" "$voices/tone"
 /usr/bin/python3 "$top/tests/natural/make_test_voice.py" "$voices/heavy" --heavy --sample-rate 22050
 export VOCARN_APPDIR="$build/bin"
-mkdir -p "$dir/pulse"
-export PULSE_SERVER=$("$top/tests/support/pulse-server.sh" start "$dir/pulse" --warm)
 echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg) at start"
 "$build/bench/natural_bench"
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"

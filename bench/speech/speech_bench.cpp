@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <BenchTools.h>
 #include <SinkMonitor.h>
 
 #include <algorithm>
@@ -28,66 +29,11 @@
 #include <thread>
 #include <vector>
 
-using Clock = std::chrono::steady_clock;
-
 namespace {
 
+using namespace benchtools;
 using sinkbench::Monitor;
 using sinkbench::Rate;
-
-double ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-class CountingSink : public AudioSink {
-public:
-    std::atomic<qint64> samples{0};
-    void writeSamples(const qint16 *, qsizetype count) override { samples += count; }
-};
-
-void pump(int msTotal)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(msTotal);
-    while (Clock::now() < end) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return NAN;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void printStats(const char *what, const std::vector<double> &v, double goal)
-{
-    auto s = v;
-    std::sort(s.begin(), s.end());
-    std::printf("%-38s median %6.1f ms  min %6.1f  max %6.1f  (n=%zu, goal <= %.0f ms)\n", what, median(v),
-                s.empty() ? NAN : s.front(), s.empty() ? NAN : s.back(), v.size(), goal);
-}
-
-long rssKb()
-{
-    std::ifstream f("/proc/self/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
-}
-
-QString longText(int sentences)
-{
-    QString t;
-    for (int i = 0; i < sentences; ++i)
-        t += QStringLiteral("This is sentence number %1 of a long text that the benchmark reads aloud. ").arg(i);
-    return t;
-}
 
 // Speak -> first sound. `fresh`: through Reader (Disconnect + Speak).
 std::vector<double> speakToSound(SpVoice &voice, Monitor &mon, bool fresh, const QString &token)
@@ -265,18 +211,9 @@ int main(int argc, char **argv)
     }
     const long rssStart = rssKb();
     SpVoice voice(QStringLiteral("en_US"));
-    if (!voice.waitForSound(5000)) {
-        std::fprintf(stderr, "no sound server\n");
-        return 2;
-    }
     Monitor mon;
-    if (!mon.start()) {
-        std::fprintf(stderr, "cannot record vocarn_null.monitor\n");
+    if (!benchtools::startListening(voice, mon))
         return 2;
-    }
-    // Warm the stream.
-    voice.Speak(QStringLiteral("Warm up."), SpeakFlags::Async);
-    voice.WaitUntilDone(5000);
 
     std::printf("== Speak -> first sound at the sink (stream warm)\n");
     printStats("Speak (queued on the object)", speakToSound(voice, mon, false, {}), 15);

@@ -1,6 +1,6 @@
 // Feeds any bytes to the history file reader and the text decoders; what
 // the reader gives must survive a write and a read unchanged.
-#include <documents/HistoryRules.h>
+#include <documents/internal/HistoryRules.h>
 #include <documents/TextCodec.h>
 
 #include <cstdint>

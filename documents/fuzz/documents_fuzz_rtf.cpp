@@ -1,7 +1,7 @@
 // Feeds any bytes to the RTF reader, writes what it read and reads that
 // again: nothing may crash, and the second reading gives the same text.
 #include <documents/RtfReader.h>
-#include <documents/RtfWriter.h>
+#include <documents/internal/RtfWriter.h>
 
 #include <QGuiApplication>
 #include <QTextDocument>

@@ -1,6 +1,6 @@
 #include "PronunciationDialog.h"
 
-#include "PronunciationRuleDialog.h"
+#include "internal/PronunciationRuleDialog.h"
 
 #include <dialogs/Dialogs.h>
 #include <pronunciation/PronunciationFile.h>

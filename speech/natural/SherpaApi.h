@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace sherpa {
@@ -22,68 +23,38 @@ struct VitsModelConfig {
     const char *dict_dir;
 };
 
+// The model kinds this program does not load: only their place in the
+// layout matters, so each keeps its run of fields in the library's order,
+// paths grouped (the names in the comments are the library's).
 struct MatchaModelConfig {
-    const char *acoustic_model;
-    const char *vocoder;
-    const char *lexicon;
-    const char *tokens;
-    const char *data_dir;
-    float noise_scale;
-    float length_scale;
+    const char *paths[5];   // acoustic_model, vocoder, lexicon, tokens, data_dir
+    float scales[2];        // noise_scale, length_scale
     const char *dict_dir;
 };
 
 struct KokoroModelConfig {
-    const char *model;
-    const char *voices;
-    const char *tokens;
-    const char *data_dir;
+    const char *paths[4];   // model, voices, tokens, data_dir
     float length_scale;
-    const char *dict_dir;
-    const char *lexicon;
-    const char *lang;
+    const char *more[3];    // dict_dir, lexicon, lang
 };
 
 struct KittenModelConfig {
-    const char *model;
-    const char *voices;
-    const char *tokens;
-    const char *data_dir;
+    const char *paths[4];   // model, voices, tokens, data_dir
     float length_scale;
 };
 
 struct ZipvoiceModelConfig {
-    const char *tokens;
-    const char *encoder;
-    const char *decoder;
-    const char *vocoder;
-    const char *data_dir;
-    const char *lexicon;
-    float feat_scale;
-    float t_shift;
-    float target_rms;
-    float guidance_scale;
+    const char *paths[6];   // tokens, encoder, decoder, vocoder, data_dir, lexicon
+    float scales[4];        // feat_scale, t_shift, target_rms, guidance_scale
 };
 
 struct PocketModelConfig {
-    const char *lm_flow;
-    const char *lm_main;
-    const char *encoder;
-    const char *decoder;
-    const char *text_conditioner;
-    const char *vocab_json;
-    const char *token_scores_json;
+    const char *paths[7];   // lm_flow, lm_main, encoder, decoder, text_conditioner, vocab_json, token_scores_json
     int32_t voice_embedding_cache_capacity;
 };
 
 struct SupertonicModelConfig {
-    const char *duration_predictor;
-    const char *text_encoder;
-    const char *vector_estimator;
-    const char *vocoder;
-    const char *tts_json;
-    const char *unicode_indexer;
-    const char *voice_style;
+    const char *paths[7];   // duration_predictor, text_encoder, vector_estimator, vocoder, tts_json, unicode_indexer, voice_style
 };
 
 struct TtsModelConfig {
@@ -106,6 +77,15 @@ struct TtsConfig {
     const char *rule_fars;
     float silence_scale;
 };
+
+// The layout of 1.13.8 on 64-bit Linux.
+static_assert(sizeof(void *) != 8 || (sizeof(TtsModelConfig) == 416 && offsetof(TtsModelConfig, matcha) == 72
+                                      && offsetof(TtsModelConfig, kokoro) == 128
+                                      && offsetof(TtsModelConfig, kitten) == 192
+                                      && offsetof(TtsModelConfig, zipvoice) == 232
+                                      && offsetof(TtsModelConfig, pocket) == 296
+                                      && offsetof(TtsModelConfig, supertonic) == 360));
+static_assert(sizeof(void *) != 8 || (sizeof(TtsConfig) == 448 && offsetof(TtsConfig, silence_scale) == 440));
 
 struct GeneratedAudio {
     const float *samples;

@@ -23,21 +23,13 @@
 
 // The real vocarn-cli converting real files (no sound server: convert
 // needs none), everything read back with libsndfile.
-class TestCliConvert : public QObject {
+class TestCliConvert : public QObject, private CliFolder {
     Q_OBJECT
 
-    QTemporaryDir dir;
     QProcessEnvironment env;
     QString firstVoiceName;
     QString secondVoiceName;
 
-    QString path(const QString &name) const { return dir.filePath(name); }
-    void writeFile(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(path(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
     static QString longText(int sentences)
     {
         QString text;
@@ -56,11 +48,7 @@ private slots:
         QVERIFY(dir.isValid());
         QVERIFY(QFileInfo(CliRun::program()).isExecutable());
         // No set.ini: the defaults (first voice, rate 0, volume 80).
-        QDir().mkpath(path("config"));
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", path("config"));
-        env.insert("LANG", "C");
-        env.remove("LC_ALL");
+        env = cliEnvironment();
         const CliRun voices = CliRun::run({"voices", "--json"}, env);
         QCOMPARE(voices.status, 0);
         const QJsonArray list = QJsonDocument::fromJson(voices.out.toUtf8()).array();

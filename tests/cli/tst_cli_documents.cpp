@@ -2,7 +2,6 @@
 #include "WavFile.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
@@ -11,7 +10,6 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QUrl>
 
 // vocarn-cli reading the documents that need outside programs: PDF files
@@ -91,53 +89,18 @@ public:
 
 } // namespace
 
-class TestCliDocuments : public QObject {
+class TestCliDocuments : public QObject, private CliFolder {
     Q_OBJECT
 
-    QTemporaryDir dir;
     QProcessEnvironment env;
-
-    QString path(const QString &name) const { return dir.filePath(name); }
-    void writeFile(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(path(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    // Runs vocarn-cli while this process goes on answering (the page
-    // server lives on its event loop).
-    CliRun runServing(const QStringList &args)
-    {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        QEventLoop loop;
-        connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(240000, &loop, &QEventLoop::quit);
-        p.start(CliRun::program(), args);
-        loop.exec();
-        CliRun r;
-        if (p.state() != QProcess::NotRunning) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
-    }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
         QVERIFY(QFileInfo(CliRun::program()).isExecutable());
-        QDir().mkpath(path("config"));
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", path("config"));
+        env = cliEnvironment();
         env.insert("HOME", path("home"));
-        env.insert("LANG", "C");
-        env.remove("LC_ALL");
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
     }
@@ -191,7 +154,9 @@ private slots:
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         const QString refused = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
         closed.close();
-        const CliRun r = runServing({"convert", server.url("/page"), refused, "-d", path("web"), "--subtitles"});
+        // The page server answers on this process's event loop.
+        const CliRun r = CliRun::run({"convert", server.url("/page"), refused, "-d", path("web"), "--subtitles"}, env, {},
+                                     240000, CliRun::Waiting::Serving);
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.contains(refused), qPrintable(r.err));
         // Named after the address: host and path.

@@ -1,6 +1,6 @@
 #include <cli/CliOptions.h>
 #include <cli/CliVoices.h>
-#include <cli/Progress.h>
+#include <cli/internal/Progress.h>
 #include <speech/wav/Subtitles.h>
 #include <cli/SynthesisPool.h>
 #include <speech/TextPieces.h>

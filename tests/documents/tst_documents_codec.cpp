@@ -1,4 +1,4 @@
-#include <documents/HistoryRules.h>
+#include <documents/internal/HistoryRules.h>
 #include <documents/TextCodec.h>
 
 #include <QtTest>

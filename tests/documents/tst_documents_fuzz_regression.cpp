@@ -1,6 +1,6 @@
-#include <documents/HistoryRules.h>
+#include <documents/internal/HistoryRules.h>
 #include <documents/RtfReader.h>
-#include <documents/RtfWriter.h>
+#include <documents/internal/RtfWriter.h>
 #include <documents/TextCodec.h>
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include <documents/RtfReader.h>
 #include "RtfTestHelpers.h"
-#include <documents/RtfTokenizer.h>
-#include <documents/RtfWriter.h>
+#include <documents/internal/RtfTokenizer.h>
+#include <documents/internal/RtfWriter.h>
 
 #include <QFile>
 #include <QTextBlock>
@@ -17,8 +17,8 @@ class DocumentsRtfTest : public QObject {
 private slots:
     void roundTripFormatting();
     void writerIsAscii();
-    void wordpadStyle();
-    void libreOfficeFeatures();
+    void wordProcessorFeatures_data();
+    void wordProcessorFeatures();
     void libreOfficeListsAndTables();
     void pandocOutput();
     void codepagesAndUnicode();
@@ -109,40 +109,28 @@ void DocumentsRtfTest::writerIsAscii()
     QVERIFY(rtf.startsWith("{\\rtf1"));
 }
 
-void DocumentsRtfTest::wordpadStyle()
+void DocumentsRtfTest::wordProcessorFeatures_data()
 {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("WordPad") << QStringLiteral("wordpad-features.rtf");
+    // LibreOffice's own RTF of the same document: \hich/\loch runs, \chcbpat,
+    // a style sheet, \u with an \'hh fallback, fonts with \falt.
+    QTest::newRow("LibreOffice") << QStringLiteral("libreoffice-features.rtf");
+}
+
+void DocumentsRtfTest::wordProcessorFeatures()
+{
+    QFETCH(QString, file);
     QTextDocument doc;
-    readRtf(readData("wordpad-features.rtf"), &doc);
+    readRtf(readData(file), &doc);
     QCOMPARE(paragraphs(doc), (QStringList{u("Plain bold italic under gone red marked big serif caf\xc3\xa9"),
                                            "centred", "right", "justified text"}));
     QCOMPARE(formatOf(doc, "bold").fontWeight(), int(QFont::Bold));
     QCOMPARE(formatOf(doc, "Plain").fontWeight(), int(QFont::Normal));
-    QVERIFY(formatOf(doc, "italic").fontItalic());
-    QVERIFY(formatOf(doc, "under").fontUnderline());
-    QVERIFY(!formatOf(doc, "gone").fontUnderline());
-    QVERIFY(formatOf(doc, "gone").fontStrikeOut());
-    QCOMPARE(formatOf(doc, "red").foreground().color(), QColor(255, 0, 0));
-    QCOMPARE(formatOf(doc, "marked").background().color(), QColor(255, 255, 0));
-    QCOMPARE(formatOf(doc, "serif").fontPointSize(), 18.0);
-    QCOMPARE(formatOf(doc, "serif").fontFamilies().toStringList(), QStringList{"Liberation Serif"});
-    QCOMPARE(formatOf(doc, "Plain").fontFamilies().toStringList(), QStringList{"Liberation Sans"});
-    QCOMPARE(alignmentOf(doc, "centred"), Qt::AlignHCenter);
-    QCOMPARE(alignmentOf(doc, "right"), Qt::AlignRight);
-    QCOMPARE(alignmentOf(doc, "justified"), Qt::AlignJustify);
-}
-
-void DocumentsRtfTest::libreOfficeFeatures()
-{
-    // LibreOffice's own RTF of the same document: \hich/\loch runs, \chcbpat,
-    // a style sheet, \u with an \'hh fallback, fonts with \falt.
-    QTextDocument doc;
-    readRtf(readData("libreoffice-features.rtf"), &doc);
-    QCOMPARE(paragraphs(doc), (QStringList{u("Plain bold italic under gone red marked big serif caf\xc3\xa9"),
-                                           "centred", "right", "justified text"}));
-    QCOMPARE(formatOf(doc, "bold").fontWeight(), int(QFont::Bold));
     QVERIFY(!formatOf(doc, "italic").fontWeight() || formatOf(doc, "italic").fontWeight() == QFont::Normal);
     QVERIFY(formatOf(doc, "italic").fontItalic());
     QVERIFY(formatOf(doc, "under").fontUnderline());
+    QVERIFY(!formatOf(doc, "gone").fontUnderline());
     QVERIFY(formatOf(doc, "gone").fontStrikeOut());
     QCOMPARE(formatOf(doc, "red").foreground().color(), QColor(255, 0, 0));
     QCOMPARE(formatOf(doc, "marked").background().color(), QColor(255, 255, 0));

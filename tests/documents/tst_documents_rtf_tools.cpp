@@ -1,6 +1,6 @@
 #include <documents/RtfReader.h>
 #include "RtfTestHelpers.h"
-#include <documents/RtfWriter.h>
+#include <documents/internal/RtfWriter.h>
 
 #include <QFile>
 #include <QProcess>

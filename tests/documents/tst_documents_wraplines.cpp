@@ -3,7 +3,7 @@
 // the saved lines against the editor's own layout for paragraphs on both
 // sides of the edge, in several fonts and formats.
 #include <documents/EditorFile.h>
-#include <documents/OneLineBlocks.h>
+#include <documents/internal/OneLineBlocks.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>

@@ -4,7 +4,7 @@
 #include <settings/GetPath.h>
 #include <pronunciation/ui/PronunciationDialog.h>
 #include <pronunciation/PronunciationFile.h>
-#include <pronunciation/ui/PronunciationRuleDialog.h>
+#include <pronunciation/ui/internal/PronunciationRuleDialog.h>
 #include <ScriptedDialogs.h>
 #include <app/Umain.h>
 

@@ -1,6 +1,6 @@
 #include "RtfWriter.h"
 
-#include "TextCodec.h"
+#include <documents/TextCodec.h>
 
 #include <QColor>
 #include <QFont>

@@ -1,6 +1,6 @@
 #include "HistoryRules.h"
 
-#include "TextCodec.h"
+#include <documents/TextCodec.h>
 
 bool historyHasEntry(const QStringList &history, const QString &name)
 {
