@@ -1,5 +1,5 @@
-// The main window's lifecycle and the handlers it owns itself. Handlers of
-// other subsystems are one-line calls into them.
+// The main window's lifecycle: start-up, shut-down, the tray, and the few
+// commands the window answers itself (bars, help, about, languages).
 #include "Umain.h"
 
 #include "Icons.h"
@@ -19,8 +19,16 @@
 #include <speech/ui/WavExporter.h>
 #include <echo/XkbCharacterKeys.h>
 #include <windows-only/installtts/TokenRegistry.h>
+#include <common/AppFolder.h>
 #include <common/HandlerGuard.h>
 #include <common/Platform.h>
+#include <documents/Documents.h>
+#include <echo/ClipboardWatcher.h>
+#include <echo/KeyEcho.h>
+#include <echo/KeyMessageFilter.h>
+#include <editor/Formatting.h>
+#include <languages/UnicodeLanguage.h>
+#include <settings/GetPath.h>
 
 #include <QAction>
 #include <QApplication>
@@ -43,25 +51,18 @@ TFmain::TFmain(const MainServices &services, QWidget *parent)
     resize(1028, 732);
     setWindowState(Qt::WindowMaximized);
 
-    createControls();
-    createMainMenu();
-    createEditorMenu();
-    createTray();
+    setupUi(this);
     createSubsystems();
+    bindCommands();
 
-    TntFormCreate();
+    startUp();
 }
 
 TFmain::~TFmain() = default;
 
 void TFmain::setAbout(TFAbout *about)
 {
-    FAbout = about;
-}
-
-void TFmain::guarded(const std::function<void()> &handler)
-{
-    runGuarded(m_dialogs, handler);
+    m_about = about;
 }
 
 void TFmain::step(const QString &name)
@@ -73,9 +74,9 @@ void TFmain::step(const QString &name)
 
 // ---------------------------------------------------------------- start-up
 
-void TFmain::TntFormCreate()
+void TFmain::startUp()
 {
-    guarded([this] {
+    runGuarded(m_dialogs, [this] {
         step(QStringLiteral("localeTest"));
         if (m_platform.languageId() == QLatin1String("0804")) {
             m_dialogs.message(QStringLiteral("Vocarn do not support this platform!"), QStringLiteral("Vocarn"));
@@ -90,7 +91,8 @@ void TFmain::TntFormCreate()
         setAcceptDrops(true);
         if (m_platform.osMajorVersion() == 5) {
             step(QStringLiteral("installVoices"));
-            InstallTTS::InstallVoicesAtStartup(m_platform.osMajorVersion(), tokenRegistry(), voicePaths());
+            InstallTTS::InstallVoicesAtStartup(m_platform.osMajorVersion(), tokenRegistry(),
+                                               InstallTTS::Paths{applicationFolder(), QString()});
         }
         step(QStringLiteral("fillVoices"));
         // Event interests, the list and the chosen voice.
@@ -102,17 +104,18 @@ void TFmain::TntFormCreate()
         step(QStringLiteral("applyBars"));
         applyBars();
         step(QStringLiteral("applyEchoOptions"));
-        applyEchoOptions();
+        m_keyEcho->applyStored(m_stored.keyEchoMode, m_stored.showKeyWord, m_stored.showClipBrdText,
+                               m_stored.speakClipBrd);
         step(QStringLiteral("applyFont"));
         applyFont();
         step(QStringLiteral("applyColor"));
         applyColor();
         step(QStringLiteral("applyWordWrap"));
-        applyWordWrap();
+        m_formatting->setWordWrap(m_stored.wordWrapOn());
         step(QStringLiteral("joinClipboardChain"));
-        joinClipboardChain();
+        m_clipWatcher->join();
         step(QStringLiteral("loadHistory"));
-        loadHistory();
+        m_documents->loadHistory(DataFolder());
         step(QStringLiteral("oleInitialize"));
     });
 }
@@ -123,7 +126,7 @@ void TFmain::closeEvent(QCloseEvent *event)
 {
     if (!m_closeStageDone) {
         m_closeStageDone = true;
-        TntFormClose();
+        closeStage();
     }
     event->accept();
     // Closing the main window ends the program, also while other windows
@@ -131,12 +134,12 @@ void TFmain::closeEvent(QCloseEvent *event)
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
-void TFmain::TntFormClose()
+void TFmain::closeStage()
 {
-    guarded([this] {
+    runGuarded(m_dialogs, [this] {
         step(QStringLiteral("oleUninitialize"));
         step(QStringLiteral("leaveClipboardChain"));
-        leaveClipboardChain();
+        m_clipWatcher->leave();
         step(QStringLiteral("skipSpeech"));
         SpVoice1->Skip(QStringLiteral("Sentence"), 2147483647);
         step(QStringLiteral("StopKeyHook"));
@@ -144,24 +147,24 @@ void TFmain::TntFormClose()
     });
 }
 
-void TFmain::TntFormDestroy()
+void TFmain::finishShutdown()
 {
     if (m_destroyed)
         return;
     m_destroyed = true;
-    guarded([this] {
+    runGuarded(m_dialogs, [this] {
         if (m_platform.osMajorVersion() == 5) {
             step(QStringLiteral("removeVoices"));
             InstallTTS::RemoveVoicesAtShutdown(m_platform.osMajorVersion(), tokenRegistry());
         }
         step(QStringLiteral("writeSettings"));
-        writeSettings();
+        writeShutdownSettings(settingsFilePath(), shutdownValues());
     });
     // The history is the user's too: it is written even when set.ini could
     // not be, and its own failure is reported on its own.
-    guarded([this] {
+    runGuarded(m_dialogs, [this] {
         step(QStringLiteral("writeHistory"));
-        saveHistory();
+        m_documents->saveHistory(DataFolder());
         step(QStringLiteral("hideTray"));
         TrayIcon1->hide();
     });
@@ -224,27 +227,7 @@ void TFmain::restoreFromTray()
     activateWindow();
 }
 
-void TFmain::TrayIcon1Click()
-{
-    restoreFromTray();
-}
-
-void TFmain::NHideShowClick()
-{
-    restoreFromTray();
-}
-
-void TFmain::NExitClick()
-{
-    close();
-}
-
-void TFmain::NNExitClick()
-{
-    close();
-}
-
-// ---------------------------------------------------------------- view, help, about
+// ---------------------------------------------------------------- view, help, about, languages
 
 void TFmain::toggleBar(QAction *item, QWidget *bar)
 {
@@ -252,26 +235,41 @@ void TFmain::toggleBar(QAction *item, QWidget *bar)
     bar->setVisible(item->isChecked());
 }
 
-void TFmain::NToolbarClick() { toggleBar(NToolbar, PToolBar); }
-void TFmain::NAddressBarClick() { toggleBar(NAddressBar, PAddressBar); }
-void TFmain::NProgressbarClick() { toggleBar(NProgressbar, ProgressBar1); }
-void TFmain::NPropertybarClick() { toggleBar(NPropertybar, PPropertyBar); }
-
-void TFmain::NHelpClick()
+void TFmain::showHelp()
 {
     m_dialogs.message(helpText(QStringLiteral(VOCARN_SUPPORT_EMAIL)), QStringLiteral("Vocarn Help"), nullptr);
 }
 
-void TFmain::NHomePageClick()
+void TFmain::showAbout()
 {
-    openHomePage(m_platform, QStringLiteral(VOCARN_HOME_PAGE));
+    if (m_about && !m_about->isVisible())
+        m_dialogs.execModal(m_about);
 }
 
-void TFmain::NAboutClick()
+void TFmain::applyLanguage(QAction *item)
 {
-    if (FAbout && !FAbout->isVisible())
-        m_dialogs.execModal(FAbout);
+    UnicodeLanguage language({this, m_about.data()}, applicationFolder());
+    language.ApplyLanguageItem(item->text(), m_languageName);
 }
 
-// ---------------------------------------------------------------- later subsystems
+// ---------------------------------------------------------------- key hook
 
+void TFmain::startKeyHook()
+{
+    // No library, no export or no X display: no key echo, and no message.
+    // A shared block that cannot be made safely: no key echo, and the user
+    // is told why once the window is up.
+    m_keyHook->StartKeyHook(applicationFolder(), KeyHookLink::windowIdOf(this));
+    m_keyFilter->setCookie(m_keyHook->cookie());
+    m_keyFilter->install();
+    if (const QString why = m_keyHook->failure(); !why.isEmpty())
+        QTimer::singleShot(0, this, [this, why] {
+            m_dialogs.message(QStringLiteral("Key echo cannot start: %1.").arg(why), QStringLiteral("Vocarn"), this);
+        });
+}
+
+void TFmain::stopKeyHook()
+{
+    m_keyHook->StopKeyHook();
+    m_keyFilter->remove();
+}
