@@ -3,13 +3,13 @@
 #include "Umain.h"
 
 #include "Icons.h"
+#include "TrayKeeper.h"
 #include "UAbout.h"
 
 #include <dialogs/Dialogs.h>
 #include <documents/convert/DocumentConverters.h>
 #include <documents/Documents.h>
 #include <windows-only/installtts/InstallTTS.h>
-#include <echo/KeyHookLink.h>
 #include <echo/KeyNames.h>
 #include <pronunciation/PronunciationFile.h>
 #include <speech/Reader.h>
@@ -24,8 +24,8 @@
 #include <common/Platform.h>
 #include <documents/Documents.h>
 #include <echo/ClipboardWatcher.h>
+#include <echo/EchoService.h>
 #include <echo/KeyEcho.h>
-#include <echo/KeyMessageFilter.h>
 #include <editor/Formatting.h>
 #include <languages/UnicodeLanguage.h>
 #include <settings/GetPath.h>
@@ -52,6 +52,7 @@ TFmain::TFmain(const MainServices &services, QWidget *parent)
     setWindowState(Qt::WindowMaximized);
 
     setupUi(this);
+    m_tray = new TrayKeeper(this, m_platform);
     createSubsystems();
     bindCommands();
 
@@ -100,11 +101,11 @@ void TFmain::startUp()
         step(QStringLiteral("applyRateVolume"));
         m_voiceControls->applyRateAndVolume(m_stored.rate, m_stored.volume);
         step(QStringLiteral("StartKeyHook"));
-        startKeyHook();
+        m_echo->startKeyHook(applicationFolder());
         step(QStringLiteral("applyBars"));
         applyBars();
         step(QStringLiteral("applyEchoOptions"));
-        m_keyEcho->applyStored(m_stored.keyEchoMode, m_stored.showKeyWord, m_stored.showClipBrdText,
+        m_echo->options().applyStored(m_stored.keyEchoMode, m_stored.showKeyWord, m_stored.showClipBrdText,
                                m_stored.speakClipBrd);
         step(QStringLiteral("applyFont"));
         applyFont();
@@ -113,7 +114,7 @@ void TFmain::startUp()
         step(QStringLiteral("applyWordWrap"));
         m_formatting->setWordWrap(m_stored.wordWrapOn());
         step(QStringLiteral("joinClipboardChain"));
-        m_clipWatcher->join();
+        m_echo->clipboard().join();
         step(QStringLiteral("loadHistory"));
         m_documents->loadHistory(DataFolder());
         step(QStringLiteral("oleInitialize"));
@@ -139,11 +140,11 @@ void TFmain::closeStage()
     runGuarded(m_dialogs, [this] {
         step(QStringLiteral("oleUninitialize"));
         step(QStringLiteral("leaveClipboardChain"));
-        m_clipWatcher->leave();
+        m_echo->clipboard().leave();
         step(QStringLiteral("skipSpeech"));
         SpVoice1->Skip(QStringLiteral("Sentence"), 2147483647);
         step(QStringLiteral("StopKeyHook"));
-        stopKeyHook();
+        m_echo->stopKeyHook();
     });
 }
 
@@ -168,63 +169,6 @@ void TFmain::finishShutdown()
         step(QStringLiteral("hideTray"));
         TrayIcon1->hide();
     });
-}
-
-// ---------------------------------------------------------------- tray
-
-void TFmain::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)
-        && m_platform.systemTrayAvailable()) {
-        // Minimising hides to the tray; the window keeps its maximized or
-        // normal state for when it comes back. Without a tray to come back
-        // from, the window minimises as any other.
-        auto *change = static_cast<QWindowStateChangeEvent *>(event);
-        const Qt::WindowStates keep = change->oldState() & ~Qt::WindowMinimized;
-        QTimer::singleShot(0, this, [this, keep] { hideToTray(keep); });
-    }
-    QMainWindow::changeEvent(event);
-}
-
-void TFmain::hideToTray(Qt::WindowStates keep)
-{
-    // Leave the minimized state first: changing the state of a hidden
-    // window would map it again on X11.
-    m_trayState = keep;
-    setWindowState(keep);
-    hide();
-    // Should the tray go away meanwhile, the window comes back by itself.
-    if (!m_trayWatch) {
-        m_trayWatch = new QTimer(this);
-        m_trayWatch->setInterval(500);
-        connect(m_trayWatch, &QTimer::timeout, this, [this] {
-            if (isVisible())
-                m_trayWatch->stop();
-            else if (!m_platform.systemTrayAvailable())
-                restoreFromTray();
-        });
-    }
-    m_trayWatch->start();
-}
-
-void TFmain::restoreFromTray()
-{
-    if (m_trayWatch)
-        m_trayWatch->stop();
-    if (!isVisible()) {
-        // Ask for the kept state again as the window comes back: the window
-        // manager may have dropped it while the window was withdrawn.
-        if (m_trayState & Qt::WindowFullScreen)
-            showFullScreen();
-        else if (m_trayState & Qt::WindowMaximized)
-            showMaximized();
-        else
-            showNormal();
-    } else if (windowState() & Qt::WindowMinimized) {
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    }
-    raise();
-    activateWindow();
 }
 
 // ---------------------------------------------------------------- view, help, about, languages
@@ -252,24 +196,3 @@ void TFmain::applyLanguage(QAction *item)
     language.ApplyLanguageItem(item->text(), m_languageName);
 }
 
-// ---------------------------------------------------------------- key hook
-
-void TFmain::startKeyHook()
-{
-    // No library, no export or no X display: no key echo, and no message.
-    // A shared block that cannot be made safely: no key echo, and the user
-    // is told why once the window is up.
-    m_keyHook->StartKeyHook(applicationFolder(), KeyHookLink::windowIdOf(this));
-    m_keyFilter->setCookie(m_keyHook->cookie());
-    m_keyFilter->install();
-    if (const QString why = m_keyHook->failure(); !why.isEmpty())
-        QTimer::singleShot(0, this, [this, why] {
-            m_dialogs.message(QStringLiteral("Key echo cannot start: %1.").arg(why), QStringLiteral("Vocarn"), this);
-        });
-}
-
-void TFmain::stopKeyHook()
-{
-    m_keyHook->StopKeyHook();
-    m_keyFilter->remove();
-}

@@ -10,22 +10,16 @@
 #include <initializer_list>
 #include <memory>
 
-class QTimer;
-
 class AudioExporter;
-class ClipboardWatcher;
 class Dialogs;
 class DialogTexts;
 class DocumentConverters;
 class Documents;
+class EchoService;
 class EditCommands;
 class FileDialogTexts;
 class FindReplace;
 class Formatting;
-class KeyEcho;
-class KeyHookLink;
-class KeyMessageFilter;
-class KeyNameLookup;
 class Platform;
 class PronunciationSetup;
 class Printing;
@@ -34,10 +28,10 @@ class ReadingFollower;
 class SpVoice;
 class TFAbout;
 class TokenRegistry;
+class TrayKeeper;
 class VoiceControls;
 class WavExporter;
 class WebBrowser;
-class XkbCharacterKeys;
 
 // What the main window needs from outside. The program passes the real
 // desktop; tests pass scripted ones.
@@ -97,7 +91,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     // Subsystems (UmainWiring.cpp): made once the controls exist, each
@@ -127,10 +120,6 @@ private:
     void startUp();
     void closeStage();
     void step(const QString &name);
-    void startKeyHook();
-    void stopKeyHook();
-    void hideToTray(Qt::WindowStates keep);
-    void restoreFromTray();
     void toggleBar(QAction *item, QWidget *bar);
     void showHelp();
     void showAbout();
@@ -152,12 +141,7 @@ private:
     ReadingFollower *m_follower = nullptr;
     std::unique_ptr<Documents> m_documents;
     std::unique_ptr<DocumentConverters> m_converters;
-    std::unique_ptr<XkbCharacterKeys> m_characterKeys;
-    std::unique_ptr<KeyNameLookup> m_keyNames;
-    std::unique_ptr<KeyHookLink> m_keyHook;
-    KeyMessageFilter *m_keyFilter = nullptr;
-    KeyEcho *m_keyEcho = nullptr;
-    ClipboardWatcher *m_clipWatcher = nullptr;
+    EchoService *m_echo = nullptr;
     PronunciationSetup *m_pronunciation = nullptr;
     StoredSettings m_stored;                   // held for the start-up sequence
     quint32 m_fontColorValue = 0xFF000008;     // the editor font's colour (window text)
@@ -167,6 +151,5 @@ private:
     bool m_terminateRequested = false;
     bool m_closeStageDone = false;
     bool m_destroyed = false;
-    Qt::WindowStates m_trayState = Qt::WindowMaximized;   // state kept while in the tray
-    QTimer *m_trayWatch = nullptr;   // runs while in the tray: is the tray still there?
+    TrayKeeper *m_tray = nullptr;   // minimising hides to the tray
 };

@@ -6,6 +6,7 @@
 #include <settings/Settings.h>
 #include <settings/xFonts.h>
 #include <editor/Formatting.h>
+#include <echo/EchoService.h>
 #include <echo/KeyEcho.h>
 #include <editor/ReadingFollower.h>
 #include <languages/LocaleTable.h>
@@ -71,10 +72,10 @@ ShutdownValues TFmain::shutdownValues() const
     v.addressBar = !PAddressBar->isHidden();
     v.progressBar = !ProgressBar1->isHidden();
     v.propertyBar = !PPropertyBar->isHidden();
-    v.keyEchoMode = m_keyEcho->mode();
-    v.showKeyWord = m_keyEcho->showKeystroke();
-    v.speakClipBrd = m_keyEcho->speakClipboard();
-    v.showClipBrdText = m_keyEcho->showClipboard();
+    v.keyEchoMode = m_echo->options().mode();
+    v.showKeyWord = m_echo->options().showKeystroke();
+    v.speakClipBrd = m_echo->options().speakClipboard();
+    v.showClipBrdText = m_echo->options().showClipboard();
     if (cbVoices->currentIndex() >= 0)
         v.engine = cbVoices->currentIndex();
     v.highlightWords = m_follower->highlightWords();

@@ -5,6 +5,7 @@
 
 #include "LinkLabel.h"
 #include "PronunciationSetup.h"
+#include "TrayKeeper.h"
 #include "UAbout.h"
 
 #include <common/AppFolder.h>
@@ -15,12 +16,7 @@
 #include <documents/TextSaver.h>
 #include <documents/convert/DocumentConverters.h>
 #include <documents/webtext/WebBrowser.h>
-#include <echo/ClipboardWatcher.h>
-#include <echo/KeyEcho.h>
-#include <echo/KeyHookLink.h>
-#include <echo/KeyMessageFilter.h>
-#include <echo/KeyNames.h>
-#include <echo/XkbCharacterKeys.h>
+#include <echo/EchoService.h>
 #include <editor/EditCommands.h>
 #include <editor/FindDialogs.h>
 #include <editor/FindReplace.h>
@@ -40,7 +36,6 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -132,18 +127,10 @@ void TFmain::createDocuments()
 void TFmain::createEcho()
 {
     // Key names are said as written, without the pronunciation rules.
-    m_keyEcho = new KeyEcho(
+    m_echo = new EchoService(
         echoControls(), RichEdit1,
-        [this](const QString &text) { return m_reader->speakNow(text, SpeakFlags::AsWritten); }, this);
-    m_characterKeys = XkbCharacterKeys::forApplication();
-    m_keyNames = std::make_unique<KeyNameLookup>(m_characterKeys.get());
-    m_keyFilter = new KeyMessageFilter(
-        m_keyNames.get(), [this](const QString &name, KeyClass keyClass) { m_keyEcho->echoKey(name, keyClass); },
-        &m_dialogs, this);
-    m_keyHook = std::make_unique<KeyHookLink>();
-    m_clipWatcher = new ClipboardWatcher(
-        QGuiApplication::clipboard(), CBSpeakClipBrd, CBShowClipBrdText, RichEdit1,
-        [this](const QString &text) { return m_reader->speakNow(text); }, &m_dialogs, this);
+        [this](const QString &text) { return m_reader->speakNow(text, SpeakFlags::AsWritten); },
+        [this](const QString &text) { return m_reader->speakNow(text); }, m_dialogs, this);
 }
 
 void TFmain::createDialogTexts()
@@ -253,10 +240,10 @@ void TFmain::bindCommands()
     bind({BtnHelp, NHelp, NNNHelp}, [this] { showHelp(); });
     bind({NHomePage, NNNHomePage}, [this] { openHomePage(m_platform, QStringLiteral(VOCARN_HOME_PAGE)); });
     bind({BtnAbout, NAbout, NNNAbout}, [this] { showAbout(); });
-    bind({NHideShow}, [this] { restoreFromTray(); });
+    bind({NHideShow}, [this] { m_tray->restore(); });
     connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
-            restoreFromTray();
+            m_tray->restore();
     });
 }
 
