@@ -3,6 +3,7 @@
 #include "Umain.h"
 
 #include <settings/ColorValue.h>
+#include <speech/ui/VoiceControls.h>
 #include <settings/Settings.h>
 #include <settings/xFonts.h>
 #include <editor/Formatting.h>
@@ -76,8 +77,7 @@ ShutdownValues TFmain::shutdownValues() const
     v.showKeyWord = m_echo->options().showKeystroke();
     v.speakClipBrd = m_echo->options().speakClipboard();
     v.showClipBrdText = m_echo->options().showClipboard();
-    if (cbVoices->currentIndex() >= 0)
-        v.engine = cbVoices->currentIndex();
+    v.engine = m_voiceControls->selectedEngineIndex();
     v.highlightWords = m_follower->highlightWords();
     return v;
 }
