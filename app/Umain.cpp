@@ -1,15 +1,15 @@
-// The main window's lifecycle and the handlers it owns itself. Handlers of
-// other subsystems are one-line calls into them.
+// The main window's lifecycle: start-up, shut-down, the tray, and the few
+// commands the window answers itself (bars, help, about, languages).
 #include "Umain.h"
 
 #include "Icons.h"
+#include "TrayKeeper.h"
 #include "UAbout.h"
 
 #include <dialogs/Dialogs.h>
 #include <documents/convert/DocumentConverters.h>
 #include <documents/Documents.h>
 #include <windows-only/installtts/InstallTTS.h>
-#include <echo/KeyHookLink.h>
 #include <echo/KeyNames.h>
 #include <pronunciation/PronunciationFile.h>
 #include <speech/Reader.h>
@@ -19,8 +19,16 @@
 #include <speech/ui/WavExporter.h>
 #include <echo/XkbCharacterKeys.h>
 #include <windows-only/installtts/TokenRegistry.h>
+#include <common/AppFolder.h>
 #include <common/HandlerGuard.h>
 #include <common/Platform.h>
+#include <documents/Documents.h>
+#include <echo/ClipboardWatcher.h>
+#include <echo/EchoService.h>
+#include <echo/KeyEcho.h>
+#include <editor/Formatting.h>
+#include <languages/UnicodeLanguage.h>
+#include <settings/GetPath.h>
 
 #include <QAction>
 #include <QApplication>
@@ -43,25 +51,19 @@ TFmain::TFmain(const MainServices &services, QWidget *parent)
     resize(1028, 732);
     setWindowState(Qt::WindowMaximized);
 
-    createControls();
-    createMainMenu();
-    createEditorMenu();
-    createTray();
+    setupUi(this);
+    m_tray = new TrayKeeper(this, m_platform);
     createSubsystems();
+    bindCommands();
 
-    TntFormCreate();
+    startUp();
 }
 
 TFmain::~TFmain() = default;
 
 void TFmain::setAbout(TFAbout *about)
 {
-    FAbout = about;
-}
-
-void TFmain::guarded(const std::function<void()> &handler)
-{
-    runGuarded(m_dialogs, handler);
+    m_about = about;
 }
 
 void TFmain::step(const QString &name)
@@ -73,9 +75,9 @@ void TFmain::step(const QString &name)
 
 // ---------------------------------------------------------------- start-up
 
-void TFmain::TntFormCreate()
+void TFmain::startUp()
 {
-    guarded([this] {
+    runGuarded(m_dialogs, [this] {
         step(QStringLiteral("localeTest"));
         if (m_platform.languageId() == QLatin1String("0804")) {
             m_dialogs.message(QStringLiteral("Vocarn do not support this platform!"), QStringLiteral("Vocarn"));
@@ -90,7 +92,8 @@ void TFmain::TntFormCreate()
         setAcceptDrops(true);
         if (m_platform.osMajorVersion() == 5) {
             step(QStringLiteral("installVoices"));
-            InstallTTS::InstallVoicesAtStartup(m_platform.osMajorVersion(), tokenRegistry(), voicePaths());
+            InstallTTS::InstallVoicesAtStartup(m_platform.osMajorVersion(), tokenRegistry(),
+                                               InstallTTS::Paths{applicationFolder(), QString()});
         }
         step(QStringLiteral("fillVoices"));
         // Event interests, the list and the chosen voice.
@@ -98,21 +101,22 @@ void TFmain::TntFormCreate()
         step(QStringLiteral("applyRateVolume"));
         m_voiceControls->applyRateAndVolume(m_stored.rate, m_stored.volume);
         step(QStringLiteral("StartKeyHook"));
-        startKeyHook();
+        m_echo->startKeyHook(applicationFolder());
         step(QStringLiteral("applyBars"));
         applyBars();
         step(QStringLiteral("applyEchoOptions"));
-        applyEchoOptions();
+        m_echo->options().applyStored(m_stored.keyEchoMode, m_stored.showKeyWord, m_stored.showClipBrdText,
+                               m_stored.speakClipBrd);
         step(QStringLiteral("applyFont"));
         applyFont();
         step(QStringLiteral("applyColor"));
         applyColor();
         step(QStringLiteral("applyWordWrap"));
-        applyWordWrap();
+        m_formatting->setWordWrap(m_stored.wordWrapOn());
         step(QStringLiteral("joinClipboardChain"));
-        joinClipboardChain();
+        m_echo->clipboard().join();
         step(QStringLiteral("loadHistory"));
-        loadHistory();
+        m_documents->loadHistory(DataFolder());
         step(QStringLiteral("oleInitialize"));
     });
 }
@@ -123,7 +127,7 @@ void TFmain::closeEvent(QCloseEvent *event)
 {
     if (!m_closeStageDone) {
         m_closeStageDone = true;
-        TntFormClose();
+        closeStage();
     }
     event->accept();
     // Closing the main window ends the program, also while other windows
@@ -131,120 +135,43 @@ void TFmain::closeEvent(QCloseEvent *event)
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 
-void TFmain::TntFormClose()
+void TFmain::closeStage()
 {
-    guarded([this] {
+    runGuarded(m_dialogs, [this] {
         step(QStringLiteral("oleUninitialize"));
         step(QStringLiteral("leaveClipboardChain"));
-        leaveClipboardChain();
+        m_echo->clipboard().leave();
         step(QStringLiteral("skipSpeech"));
         SpVoice1->Skip(QStringLiteral("Sentence"), 2147483647);
         step(QStringLiteral("StopKeyHook"));
-        stopKeyHook();
+        m_echo->stopKeyHook();
     });
 }
 
-void TFmain::TntFormDestroy()
+void TFmain::finishShutdown()
 {
     if (m_destroyed)
         return;
     m_destroyed = true;
-    guarded([this] {
+    runGuarded(m_dialogs, [this] {
         if (m_platform.osMajorVersion() == 5) {
             step(QStringLiteral("removeVoices"));
             InstallTTS::RemoveVoicesAtShutdown(m_platform.osMajorVersion(), tokenRegistry());
         }
         step(QStringLiteral("writeSettings"));
-        writeSettings();
+        writeShutdownSettings(settingsFilePath(), shutdownValues());
     });
     // The history is the user's too: it is written even when set.ini could
     // not be, and its own failure is reported on its own.
-    guarded([this] {
+    runGuarded(m_dialogs, [this] {
         step(QStringLiteral("writeHistory"));
-        saveHistory();
+        m_documents->saveHistory(DataFolder());
         step(QStringLiteral("hideTray"));
         TrayIcon1->hide();
     });
 }
 
-// ---------------------------------------------------------------- tray
-
-void TFmain::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)
-        && m_platform.systemTrayAvailable()) {
-        // Minimising hides to the tray; the window keeps its maximized or
-        // normal state for when it comes back. Without a tray to come back
-        // from, the window minimises as any other.
-        auto *change = static_cast<QWindowStateChangeEvent *>(event);
-        const Qt::WindowStates keep = change->oldState() & ~Qt::WindowMinimized;
-        QTimer::singleShot(0, this, [this, keep] { hideToTray(keep); });
-    }
-    QMainWindow::changeEvent(event);
-}
-
-void TFmain::hideToTray(Qt::WindowStates keep)
-{
-    // Leave the minimized state first: changing the state of a hidden
-    // window would map it again on X11.
-    m_trayState = keep;
-    setWindowState(keep);
-    hide();
-    // Should the tray go away meanwhile, the window comes back by itself.
-    if (!m_trayWatch) {
-        m_trayWatch = new QTimer(this);
-        m_trayWatch->setInterval(500);
-        connect(m_trayWatch, &QTimer::timeout, this, [this] {
-            if (isVisible())
-                m_trayWatch->stop();
-            else if (!m_platform.systemTrayAvailable())
-                restoreFromTray();
-        });
-    }
-    m_trayWatch->start();
-}
-
-void TFmain::restoreFromTray()
-{
-    if (m_trayWatch)
-        m_trayWatch->stop();
-    if (!isVisible()) {
-        // Ask for the kept state again as the window comes back: the window
-        // manager may have dropped it while the window was withdrawn.
-        if (m_trayState & Qt::WindowFullScreen)
-            showFullScreen();
-        else if (m_trayState & Qt::WindowMaximized)
-            showMaximized();
-        else
-            showNormal();
-    } else if (windowState() & Qt::WindowMinimized) {
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    }
-    raise();
-    activateWindow();
-}
-
-void TFmain::TrayIcon1Click()
-{
-    restoreFromTray();
-}
-
-void TFmain::NHideShowClick()
-{
-    restoreFromTray();
-}
-
-void TFmain::NExitClick()
-{
-    close();
-}
-
-void TFmain::NNExitClick()
-{
-    close();
-}
-
-// ---------------------------------------------------------------- view, help, about
+// ---------------------------------------------------------------- view, help, about, languages
 
 void TFmain::toggleBar(QAction *item, QWidget *bar)
 {
@@ -252,26 +179,20 @@ void TFmain::toggleBar(QAction *item, QWidget *bar)
     bar->setVisible(item->isChecked());
 }
 
-void TFmain::NToolbarClick() { toggleBar(NToolbar, PToolBar); }
-void TFmain::NAddressBarClick() { toggleBar(NAddressBar, PAddressBar); }
-void TFmain::NProgressbarClick() { toggleBar(NProgressbar, ProgressBar1); }
-void TFmain::NPropertybarClick() { toggleBar(NPropertybar, PPropertyBar); }
-
-void TFmain::NHelpClick()
+void TFmain::showHelp()
 {
     m_dialogs.message(helpText(QStringLiteral(VOCARN_SUPPORT_EMAIL)), QStringLiteral("Vocarn Help"), nullptr);
 }
 
-void TFmain::NHomePageClick()
+void TFmain::showAbout()
 {
-    openHomePage(m_platform, QStringLiteral(VOCARN_HOME_PAGE));
+    if (m_about && !m_about->isVisible())
+        m_dialogs.execModal(m_about);
 }
 
-void TFmain::NAboutClick()
+void TFmain::applyLanguage(QAction *item)
 {
-    if (FAbout && !FAbout->isVisible())
-        m_dialogs.execModal(FAbout);
+    UnicodeLanguage language({this, m_about.data()}, applicationFolder());
+    language.ApplyLanguageItem(item->text(), m_languageName);
 }
-
-// ---------------------------------------------------------------- later subsystems
 

@@ -1,59 +1,37 @@
 #pragma once
+#include "FmainUi.h"
+
+#include <settings/Settings.h>
+
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
-#include <settings/Settings.h>
-
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QMenu;
-class QProgressBar;
-class QPushButton;
-class QSlider;
-class QSystemTrayIcon;
-class QTextEdit;
-class QToolButton;
-class QDragEnterEvent;
-class QDropEvent;
-class QMouseEvent;
-class QTimer;
-class QWidget;
-
-class ClipboardWatcher;
+class AudioExporter;
 class Dialogs;
 class DialogTexts;
-class FileDialogTexts;
 class DocumentConverters;
 class Documents;
+class EchoService;
 class EditCommands;
-class KeyEcho;
-class KeyHookLink;
-class KeyMessageFilter;
-class KeyNameLookup;
-class Reader;
-class ReadingFollower;
-class SpVoice;
-class VoiceControls;
-class AudioExporter;
-class WavExporter;
-class WebBrowser;
-class XkbCharacterKeys;
-struct WebDocument;
+class FileDialogTexts;
 class FindReplace;
 class Formatting;
 class Platform;
-class PronunciationStore;
+class PronunciationSetup;
 class Printing;
+class Reader;
+class ReadingFollower;
+class SpVoice;
 class TFAbout;
 class TokenRegistry;
-namespace InstallTTS {
-struct Paths;
-}
+class TrayKeeper;
+class VoiceControls;
+class WavExporter;
+class WebBrowser;
 
 // What the main window needs from outside. The program passes the real
 // desktop; tests pass scripted ones.
@@ -67,10 +45,11 @@ struct MainServices {
     std::function<void(const QString &step)> stepObserver;
 };
 
-// The main window: the composition root. It owns the controls, binds each
-// to its handler, and runs the start-up and shut-down sequences; the work
-// itself is done by the subsystem each handler calls.
-class TFmain : public QMainWindow {
+// The main window (object name "Fmain"): layout and lifecycle. It builds
+// the controls (FmainUi), makes the subsystems and hands each the controls
+// it owns, binds every command to the subsystem that does the job, and runs
+// the start-up and shut-down sequences.
+class TFmain : public QMainWindow, public FmainUi {
     Q_OBJECT
 public:
     explicit TFmain(const MainServices &services, QWidget *parent = nullptr);
@@ -79,8 +58,11 @@ public:
     // The about box, created hidden right after the main window.
     void setAbout(TFAbout *about);
 
+    // Opens files as dropped ones are (the command line's files).
+    void openFiles(const QStringList &fileNames);
+
     // Second stage of shut-down, run once the message loop has ended.
-    void TntFormDestroy();
+    void finishShutdown();
 
     // True when start-up asked the application to end.
     bool terminateRequested() const { return m_terminateRequested; }
@@ -91,68 +73,7 @@ public:
     // The text of the help box, lines joined by CR LF.
     static QString helpText(const QString &supportAddress);
 
-    // ---- Components, named as the program's design names them ----
-    // Tool bar
-    QWidget *PToolBar = nullptr;
-    QToolButton *BtnOpen = nullptr, *BtnPaste = nullptr, *BtnExport = nullptr, *BtnAloud = nullptr,
-                *BtnPause = nullptr, *BtnStop = nullptr, *BtnHelp = nullptr, *BtnAbout = nullptr;
-    // Address bar
-    QWidget *PAddressBar = nullptr;
-    QLabel *lblUrl = nullptr;
-    QComboBox *CUrl = nullptr;
-    QPushButton *BtnGo = nullptr;
-    // Property bar
-    QWidget *PPropertyBar = nullptr;
-    QLabel *lblengine = nullptr;
-    QComboBox *cbVoices = nullptr;
-    QLabel *TntLabel1 = nullptr;
-    QLabel *lblRate1 = nullptr, *lblRate = nullptr, *lblMinSpeed = nullptr, *lblMaxSpeed = nullptr;
-    QSlider *TBRate = nullptr;
-    QLabel *lblVolume1 = nullptr, *lblVolume = nullptr, *lblMinVolume = nullptr, *TntLabel4 = nullptr;
-    QSlider *TBVolume = nullptr;
-    QCheckBox *CBSpeakKeyAll = nullptr, *CBSpeakletterdigit = nullptr, *CBSpeakLetter = nullptr,
-              *CBSpeakdigit = nullptr, *CBSpeakClipBrd = nullptr, *CBShowKeyWord = nullptr,
-              *CBShowClipBrdText = nullptr;
-    // Bottom, left, centre
-    QProgressBar *ProgressBar1 = nullptr;
-    QWidget *Panel1 = nullptr;
-    QTextEdit *RichEdit1 = nullptr;
-
-    // Main menu MainMenu1
-    QMenu *NFileMenu = nullptr, *NEditMenu = nullptr, *NFormatMenu = nullptr, *NSpeakI = nullptr,
-          *NViewMenu = nullptr, *NLanguage = nullptr, *NHelpMenu = nullptr;
-    QAction *NOpen = nullptr, *NSave = nullptr, *NExport = nullptr, *NExportLineWav = nullptr,
-            *NPrintSetup = nullptr, *NPrint = nullptr, *NExit = nullptr;
-    QAction *NUndo = nullptr, *NRedo = nullptr, *Ncut = nullptr, *NCopy = nullptr, *NPaste = nullptr,
-            *NDelete = nullptr, *NSeleteAll = nullptr, *Nfind = nullptr, *NReplace = nullptr,
-            *NDateTime = nullptr;
-    QAction *NWordWrap = nullptr, *NFont = nullptr, *NBackColor = nullptr, *NLeft = nullptr,
-            *NCenter = nullptr, *NRight = nullptr;
-    QAction *NAloud = nullptr, *NPause = nullptr, *NStop = nullptr, *NSpeakKeyAll = nullptr,
-            *NspeakLetterDigit = nullptr, *NspeakLetter = nullptr, *NSpeakdigit = nullptr,
-            *NspeakClipBrd = nullptr, *NshowKeyWord = nullptr, *NshowclipBrdText = nullptr,
-            *NDefaultRate = nullptr, *NDefaultvolume = nullptr, *NPronunciation = nullptr;
-    QAction *NToolbar = nullptr, *NAddressBar = nullptr, *NProgressbar = nullptr, *NPropertybar = nullptr;
-    QAction *NHelp = nullptr, *NHomePage = nullptr, *NAbout = nullptr;
-    QList<QAction *> mainLanguageItems;   // NEnglish ... NGreek
-
-    // Editor pop-up menu
-    QMenu *PMRight = nullptr;
-    QAction *NNCut = nullptr, *NNcopy = nullptr, *NNPaste = nullptr, *NNAloud = nullptr,
-            *NNPause = nullptr, *NNStop = nullptr;
-
-    // Tray icon and its menu PMBar
-    QSystemTrayIcon *TrayIcon1 = nullptr;
-    QMenu *PMBar = nullptr, *NAloudItems = nullptr, *NNLanguage = nullptr;
-    QAction *NHideShow = nullptr, *NNNOpen = nullptr, *NNNPaste = nullptr, *NNNAloud = nullptr,
-            *NNNPause = nullptr, *NNNStop = nullptr, *NNNExport = nullptr, *NNNExportLineWav = nullptr,
-            *NNSpeakKeyAll = nullptr, *NNSpeakLetterDigit = nullptr, *NNSpeakLetter = nullptr,
-            *NNSpeakdigit = nullptr, *NNspeakClipBrd = nullptr, *NNshowkeyword = nullptr,
-            *NNShowclipBrdText = nullptr, *NNNHelp = nullptr, *NNNHomePage = nullptr,
-            *NNNAbout = nullptr, *NNExit = nullptr;
-    QList<QAction *> trayLanguageItems;   // NNEnglish ... NNGreak
-
-    // Non-visual components
+    // Non-visual components, by their object names.
     SpVoice *SpVoice1 = nullptr;
     WebBrowser *WebBrowser1 = nullptr;
     // The standard dialogs' texts (titles, file types), which language
@@ -161,92 +82,8 @@ public:
     DialogTexts *FontDialog1 = nullptr, *ColorDialog1 = nullptr, *PrintDialog1 = nullptr,
                 *PrinterSetupDialog1 = nullptr;
 
-    // Cuts the current speech short and queues the text (key and clipboard
-    // echo) with these Speak flags. False when the speech could not be cut
-    // short.
-    bool SpeakNow(const QString &text, int flags = 1);
-
-    // ---- Handlers ----
-public slots:
-    // Lifecycle
-    void TrayIcon1Click();
-    void NHideShowClick();
-    void NExitClick();
-    void NNExitClick();
-    // View bars, help, home page, about
-    void NToolbarClick();
-    void NAddressBarClick();
-    void NProgressbarClick();
-    void NPropertybarClick();
-    void NHelpClick();
-    void NHomePageClick();
-    void NAboutClick();
-    // Filled in by the subsystems that own them
-    void BtnOpenClick();
-    void NNNOpenClick();
-    void NSaveClick();
-    void BtnPasteClick();
-    void NExportClick();
-    void NExportLineWavClick();
-    void NExportAudioClick();
-    void NPrintSetupClick();
-    void NPrintClick();
-    void NUndoClick();
-    void NRedoClick();
-    void NcutClick();
-    void NCopyClick();
-    void NPasteClick();
-    void NDeleteClick();
-    void NSeleteAllClick();
-    void NfindClick();
-    void NReplaceClick();
-    void NDateTimeClick();
-    void NWordWrapClick();
-    void NFontClick();
-    void NBackColorClick();
-    void NLeftClick();
-    void NCenterClick();
-    void NRightClick();
-    void BtnAloudClick();
-    void BtnPauseClick();
-    void BtnStopClick();
-    void NDefaultRateClick();
-    void NDefaultvolumeClick();
-    void cbVoicesChange();
-    void TBRateChange();
-    void TBVolumeChange();
-    void TntLabel1Click();
-    void NPronunciationClick();
-    void BtnGoClick();
-    void CUrlSelect();
-    void NEnglishClick();
-    void CBSpeakKeyAllClick();
-    void CBSpeakletterdigitClick();
-    void CBSpeakLetterClick();
-    void CBSpeakdigitClick();
-    void CBSpeakClipBrdClick();
-    void CBShowKeyWordClick();
-    void CBShowClipBrdTextClick();
-    void NSpeakKeyAllClick();
-    void NspeakLetterDigitClick();
-    void NspeakLetterClick();
-    void NSpeakdigitClick();
-    void NspeakClipBrdClick();
-    void NshowKeyWordClick();
-    void NshowclipBrdTextClick();
-    void NNSpeakKeyAllClick();
-    void NNSpeakLetterDigitClick();
-    void NNSpeakLetterClick();
-    void NNSpeakdigitClick();
-    void NNspeakClipBrdClick();
-    void NNshowkeywordClick();
-    void NNShowclipBrdTextClick();
-    void TntFormMouseUp();
-    void CUrlKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    void WMDropFiles(const QStringList &fileNames);
-    void SpVoice1AudioLevel(int streamNumber, qint64 streamPosition, int level);
-    void SpVoice1EndStream(int streamNumber, qint64 streamPosition);
-    void WebBrowser1DocumentComplete(const WebDocument &document);
+    AudioExporter *audioExporter() const { return m_audioExporter.get(); }
+    ReadingFollower *readingFollower() const { return m_follower; }
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -254,38 +91,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
-    // Layout and menus (UmainLayout.cpp, UmainMenus.cpp)
-    void createControls();
-    QWidget *createToolBar();
-    QWidget *createAddressBar();
-    QWidget *createPropertyBar();
-    void createMainMenu();
-    void createEditorMenu();
-    void createTray();
-    QAction *addItem(QMenu *menu, const char *name, const QString &caption, void (TFmain::*handler)(),
-                     const QKeySequence &shortcut = {});
-
-    // Subsystems (UmainWiring.cpp and the Umain<Subsystem>.cpp files): made
-    // once the controls exist.
+    // Subsystems (UmainWiring.cpp): made once the controls exist, each
+    // given its controls; then every command is bound to its owner.
     void createSubsystems();
-    void createDialogTexts();
     void createSpeech();
     void createDocuments();
     void createEcho();
-    void createPronunciation();
-    void applyPronunciationRules();
-    void startKeyHook();
-    void stopKeyHook();
-    void applyEchoOptions();
-    void joinClipboardChain();
-    void leaveClipboardChain();
-    void loadHistory();
-    void saveHistory();
+    void createDialogTexts();
+    void bindCommands();
+    // Runs handler, guarded, whenever one of the controls (actions and
+    // buttons) is chosen.
+    void bind(std::initializer_list<QObject *> controls, std::function<void()> handler);
     TokenRegistry &tokenRegistry();
-    InstallTTS::Paths voicePaths() const;
 
     // Settings (UmainSettings.cpp): applying what start-up read, and the
     // values shut-down stores.
@@ -293,26 +112,24 @@ private:
     void applyBars();
     void applyFont();
     void applyColor();
-    void applyWordWrap();
+    void chooseFont();
+    void chooseBackgroundColor();
     ShutdownValues shutdownValues() const;
-    void writeSettings();
 
     // Lifecycle (Umain.cpp)
-    void TntFormCreate();
-    void TntFormClose();
+    void startUp();
+    void closeStage();
     void step(const QString &name);
-    void hideToTray(Qt::WindowStates keep);
-    void restoreFromTray();
     void toggleBar(QAction *item, QWidget *bar);
-    // Runs a handler; an error that escapes it goes to the standard error report.
-    void guarded(const std::function<void()> &handler);
+    void showHelp();
+    void showAbout();
+    void applyLanguage(QAction *item);
 
     MainServices m_services;
     Dialogs &m_dialogs;
     Platform &m_platform;
-    QPointer<TFAbout> FAbout;
+    QPointer<TFAbout> m_about;
     QStringList m_trace;
-    // Subsystems that own the behaviour behind the handlers.
     EditCommands *m_editCommands = nullptr;
     FindReplace *m_findReplace = nullptr;
     Formatting *m_formatting = nullptr;
@@ -321,36 +138,18 @@ private:
     std::unique_ptr<VoiceControls> m_voiceControls;
     std::unique_ptr<WavExporter> m_wavExporter;
     std::unique_ptr<AudioExporter> m_audioExporter;
-public:
-    // Export Audio (File menu, last item).
-    QAction *NExportAudio = nullptr;
-    // Add Natural Voice... (Speak menu, last item).
-    QAction *NAddNaturalVoice = nullptr;
-    AudioExporter *audioExporter() const { return m_audioExporter.get(); }
-    // Following the reading: Speak From Cursor (last in the Speak menu and
-    // the editor's pop-up menu), Highlight Words While Reading (last in the
-    // View menu), and the follower that answers them.
-    QAction *NSpeakFromCursor = nullptr, *NNSpeakFromCursor = nullptr, *NHighlightWords = nullptr;
-    ReadingFollower *readingFollower() const { return m_follower; }
-private:
     ReadingFollower *m_follower = nullptr;
     std::unique_ptr<Documents> m_documents;
     std::unique_ptr<DocumentConverters> m_converters;
-    std::unique_ptr<XkbCharacterKeys> m_characterKeys;
-    std::unique_ptr<KeyNameLookup> m_keyNames;
-    std::unique_ptr<KeyHookLink> m_keyHook;
-    KeyMessageFilter *m_keyFilter = nullptr;
-    KeyEcho *m_keyEcho = nullptr;
-    ClipboardWatcher *m_clipWatcher = nullptr;
-    std::unique_ptr<PronunciationStore> m_pronunciation;
+    EchoService *m_echo = nullptr;
+    PronunciationSetup *m_pronunciation = nullptr;
     StoredSettings m_stored;                   // held for the start-up sequence
     quint32 m_fontColorValue = 0xFF000008;     // the editor font's colour (window text)
     quint32 m_backColorValue = 0xFF000005;     // the editor's background (window colour)
-    QString FLanguageName;   // the language last applied from a language item
+    QString m_languageName;   // the language last applied from a language item
     std::unique_ptr<TokenRegistry> m_noRegistry;
     bool m_terminateRequested = false;
     bool m_closeStageDone = false;
     bool m_destroyed = false;
-    Qt::WindowStates m_trayState = Qt::WindowMaximized;   // state kept while in the tray
-    QTimer *m_trayWatch = nullptr;   // runs while in the tray: is the tray still there?
+    TrayKeeper *m_tray = nullptr;   // minimising hides to the tray
 };

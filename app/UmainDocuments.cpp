@@ -1,18 +1,18 @@
-// Documents in and out: loading by kind, the address bar and its history,
-// Word and PDF conversion, web pages, saving.
+// What reaches the window itself: files dragged onto it or its editor,
+// Enter in the address bar, a mouse button released over its surface.
 #include "Umain.h"
 
-#include <common/AppFolder.h>
-#include <documents/convert/DocumentConverters.h>
+#include <common/HandlerGuard.h>
+#include <dialogs/Dialogs.h>
 #include <documents/Documents.h>
-#include <settings/GetPath.h>
-#include <documents/webtext/WebBrowser.h>
+#include <editor/EditCommands.h>
 
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTextEdit>
@@ -31,28 +31,6 @@ QStringList localFiles(const QMimeData *data)
     return names;
 }
 } // namespace
-
-void TFmain::createDocuments()
-{
-    WebBrowser1 = new WebBrowser(this);
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    connect(WebBrowser1, &WebBrowser::documentComplete, this, &TFmain::WebBrowser1DocumentComplete);
-
-    DocumentCallbacks callbacks;
-    callbacks.navigate = [this](const QString &name) { WebBrowser1->Navigate(name); };
-    callbacks.loadWordDocument = [this](const QString &name) { m_converters->LoadWordDocument(name); };
-    callbacks.loadPdfDocument = [this](const QString &name) { m_converters->LoadPdfDocument(name); };
-    m_documents = std::make_unique<Documents>(RichEdit1, CUrl, m_dialogs, callbacks, this);
-    m_converters = std::make_unique<DocumentConverters>(m_documents->editorFile(), m_dialogs,
-                                                        ConverterTools::locate(applicationFolder()));
-    // Enter in the address bar, whatever the modifiers. The combo box takes
-    // the keys first and hands them on to its line edit: watch both.
-    CUrl->installEventFilter(this);
-    CUrl->lineEdit()->installEventFilter(this);
-    // The editor and the address bar take drops themselves (as text): files
-    // dropped on them are opened as on the rest of the window.
-    RichEdit1->viewport()->installEventFilter(this);
-}
 
 bool TFmain::eventFilter(QObject *watched, QEvent *event)
 {
@@ -75,28 +53,13 @@ bool TFmain::eventFilter(QObject *watched, QEvent *event)
     if (CUrl && (watched == CUrl || watched == CUrl->lineEdit()) && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            CUrlKeyDown(key->key(), key->modifiers());
+            const int pressed = key->key();
+            const Qt::KeyboardModifiers modifiers = key->modifiers();
+            runGuarded(m_dialogs, [&] { m_documents->addressKeyPressed(pressed, modifiers); });
             return true;
         }
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void TFmain::BtnOpenClick() { guarded([this] { m_documents->BtnOpenClick(); }); }
-void TFmain::NNNOpenClick() { guarded([this] { m_documents->NNNOpenClick(); }); }
-void TFmain::NSaveClick() { guarded([this] { m_documents->NSaveClick(); }); }
-void TFmain::BtnPasteClick() { guarded([this] { m_documents->BtnPasteClick(); }); }
-void TFmain::BtnGoClick() { guarded([this] { m_documents->BtnGoClick(); }); }
-void TFmain::CUrlSelect() { guarded([this] { m_documents->CUrlSelect(); }); }
-
-void TFmain::CUrlKeyDown(int key, Qt::KeyboardModifiers modifiers)
-{
-    guarded([&] { m_documents->CUrlKeyDown(key, modifiers); });
-}
-
-void TFmain::WMDropFiles(const QStringList &fileNames)
-{
-    guarded([&] { m_documents->WMDropFiles(fileNames); });
 }
 
 void TFmain::dragEnterEvent(QDragEnterEvent *event)
@@ -110,20 +73,11 @@ void TFmain::dropEvent(QDropEvent *event)
     const QStringList names = localFiles(event->mimeData());
     event->acceptProposedAction();
     if (!names.isEmpty())
-        WMDropFiles(names);
+        openFiles(names);
 }
 
-void TFmain::WebBrowser1DocumentComplete(const WebDocument &document)
+void TFmain::mouseReleaseEvent(QMouseEvent *event)
 {
-    captureWebText(RichEdit1, document);
-}
-
-void TFmain::loadHistory()
-{
-    m_documents->LoadHistory(DataFolder());
-}
-
-void TFmain::saveHistory()
-{
-    m_documents->SaveHistory(DataFolder());
+    QMainWindow::mouseReleaseEvent(event);
+    m_editCommands->updateSelectionItems();
 }

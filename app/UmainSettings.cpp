@@ -3,9 +3,12 @@
 #include "Umain.h"
 
 #include <settings/ColorValue.h>
+#include <speech/ui/VoiceControls.h>
 #include <settings/Settings.h>
 #include <settings/xFonts.h>
 #include <editor/Formatting.h>
+#include <echo/EchoService.h>
+#include <echo/KeyEcho.h>
 #include <editor/ReadingFollower.h>
 #include <languages/LocaleTable.h>
 #include <common/Platform.h>
@@ -57,11 +60,6 @@ void TFmain::applyColor()
     m_formatting->setBackgroundColor(colorValueToQColor(m_backColorValue, palette(), ColorUse::Background));
 }
 
-void TFmain::applyWordWrap()
-{
-    m_formatting->setWordWrap(m_stored.wordWrapOn());
-}
-
 ShutdownValues TFmain::shutdownValues() const
 {
     ShutdownValues v;
@@ -75,20 +73,29 @@ ShutdownValues TFmain::shutdownValues() const
     v.addressBar = !PAddressBar->isHidden();
     v.progressBar = !ProgressBar1->isHidden();
     v.propertyBar = !PPropertyBar->isHidden();
-    v.speakKeyAll = CBSpeakKeyAll->isChecked();
-    v.speakLetterDigit = CBSpeakletterdigit->isChecked();
-    v.speakLetter = CBSpeakLetter->isChecked();
-    v.speakDigit = CBSpeakdigit->isChecked();
-    v.showKeyWord = CBShowKeyWord->isChecked();
-    v.speakClipBrd = CBSpeakClipBrd->isChecked();
-    v.showClipBrdText = CBShowClipBrdText->isChecked();
-    if (cbVoices->currentIndex() >= 0)
-        v.engine = cbVoices->currentIndex();
+    v.keyEchoMode = m_echo->options().mode();
+    v.showKeyWord = m_echo->options().showKeystroke();
+    v.speakClipBrd = m_echo->options().speakClipboard();
+    v.showClipBrdText = m_echo->options().showClipboard();
+    v.engine = m_voiceControls->selectedEngineIndex();
     v.highlightWords = m_follower->highlightWords();
     return v;
 }
 
-void TFmain::writeSettings()
+// Font and background colour: the stored colour stays a desktop colour
+// until the user picks another.
+void TFmain::chooseFont()
 {
-    writeShutdownSettings(settingsFilePath(), shutdownValues());
+    const QColor before = m_formatting->baseFontColor();
+    m_formatting->chooseFont();
+    if (m_formatting->baseFontColor() != before)
+        m_fontColorValue = qColorToColorValue(m_formatting->baseFontColor());
+}
+
+void TFmain::chooseBackgroundColor()
+{
+    const QColor before = m_formatting->backgroundColor();
+    m_formatting->chooseBackgroundColor();
+    if (m_formatting->backgroundColor() != before)
+        m_backColorValue = qColorToColorValue(m_formatting->backgroundColor());
 }

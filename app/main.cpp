@@ -58,11 +58,11 @@ int main(int argc, char *argv[])
     Fmain->show();
     // Files from the command line ("Open with") open as a drop does.
     if (!commandLine.files.isEmpty())
-        QTimer::singleShot(0, Fmain, [Fmain, files = commandLine.files] { Fmain->WMDropFiles(files); });
+        QTimer::singleShot(0, Fmain, [Fmain, files = commandLine.files] { Fmain->openFiles(files); });
 
     const int rc = app.exec();
 
-    Fmain->TntFormDestroy();
+    Fmain->finishShutdown();
     delete FAbout;
     delete Fmain;
     return rc;

@@ -89,16 +89,6 @@ void DocumentLoader::openFromDialog()
     OpenDocument(name);
 }
 
-void DocumentLoader::BtnOpenClick()
-{
-    openFromDialog();
-}
-
-void DocumentLoader::NNNOpenClick()
-{
-    openFromDialog();
-}
-
 void DocumentLoader::WMDropFiles(const QStringList &fileNames)
 {
     for (const QString &name : fileNames)

@@ -35,9 +35,8 @@ public:
     // empty.
     void OpenDocument(const QString &fileName);
 
-    // The Open command and the tray's Open: one open dialog.
-    void BtnOpenClick();
-    void NNNOpenClick();
+    // The Open command: one open dialog.
+    void openFromDialog();
 
     // Dropped files, in drop order; an error ends the drop.
     void WMDropFiles(const QStringList &fileNames);
@@ -50,7 +49,6 @@ public:
     void setDialogTexts(const FileDialogTexts *openDialog);
 
 private:
-    void openFromDialog();
 
     QTextEdit *m_editor;
     EditorFile &m_file;

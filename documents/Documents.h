@@ -12,8 +12,8 @@ class QComboBox;
 class QTextEdit;
 class QWidget;
 
-// Everything the main window needs for documents in and out, with one
-// method per window handler. The parts stay reachable for the converters
+// Everything the main window needs for documents in and out: one method
+// per command. The parts stay reachable for the converters
 // (editorFile().LoadFromFile for converted text).
 class Documents {
 public:
@@ -21,22 +21,23 @@ public:
               QWidget *dialogParent = nullptr);
 
     // Loading
-    void OpenDocument(const QString &fileName) { m_loader.OpenDocument(fileName); }
-    void BtnOpenClick() { m_loader.BtnOpenClick(); }
-    void NNNOpenClick() { m_loader.NNNOpenClick(); }
-    void WMDropFiles(const QStringList &fileNames) { m_loader.WMDropFiles(fileNames); }
+    void openDocument(const QString &fileName) { m_loader.OpenDocument(fileName); }
+    // Open (tool bar, File menu, tray): one open dialog.
+    void openFromDialog() { m_loader.openFromDialog(); }
+    // Dropped files and the files named on the command line, in order.
+    void openFiles(const QStringList &fileNames) { m_loader.WMDropFiles(fileNames); }
 
     // Address bar and history
-    void BtnGoClick() { m_address.BtnGoClick(); }
-    void CUrlKeyDown(int key, Qt::KeyboardModifiers modifiers) { m_address.CUrlKeyDown(key, modifiers); }
-    void CUrlSelect() { m_address.CUrlSelect(); }
-    void AddToHistory(const QString &name) { m_history.AddToHistory(name); }
-    void LoadHistory(const QString &dataFolder) { m_history.LoadHistory(dataFolder); }
-    void SaveHistory(const QString &dataFolder) { m_history.SaveHistory(dataFolder); }
+    void goToAddress() { m_address.BtnGoClick(); }
+    void addressKeyPressed(int key, Qt::KeyboardModifiers modifiers) { m_address.CUrlKeyDown(key, modifiers); }
+    void addressChosen() { m_address.CUrlSelect(); }
+    void addToHistory(const QString &name) { m_history.AddToHistory(name); }
+    void loadHistory(const QString &dataFolder) { m_history.LoadHistory(dataFolder); }
+    void saveHistory(const QString &dataFolder) { m_history.SaveHistory(dataFolder); }
 
     // Saving and pasting
-    void NSaveClick() { m_saver.NSaveClick(); }
-    void BtnPasteClick() { pasteIntoEditor(m_editor); }
+    void save() { m_saver.NSaveClick(); }
+    void paste() { pasteIntoEditor(m_editor); }
 
     EditorFile &editorFile() { return m_file; }
     HistoryList &history() { return m_history; }

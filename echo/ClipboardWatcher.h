@@ -18,9 +18,8 @@ class ClipboardWatcher : public QObject {
 public:
     // Errors escaping a change (a failed Speak) go to dialogs' standard
     // error report when dialogs is given.
-    ClipboardWatcher(QClipboard *clipboard, QCheckBox *CBSpeakClipBrd, QCheckBox *CBShowClipBrdText,
-                     QTextEdit *RichEdit1, SpeakNowFn speakNow, Dialogs *dialogs = nullptr,
-                     QObject *parent = nullptr);
+    ClipboardWatcher(QClipboard *clipboard, QCheckBox *speakBox, QCheckBox *showBox, QTextEdit *editor,
+                     SpeakNowFn speakNow, Dialogs *dialogs = nullptr, QObject *parent = nullptr);
 
     // Start and stop following clipboard changes; each is harmless when
     // already done.

@@ -1,5 +1,8 @@
 #pragma once
+#include "EchoMode.h"
+
 #include <QString>
+#include <array>
 #include <functional>
 
 class QAction;
@@ -10,34 +13,18 @@ class QCheckBox;
 // A failure to queue is thrown (VocarnError) for the standard error report.
 using SpeakNowFn = std::function<bool(const QString &text)>;
 
-// The key-echo modes; None when no mode is chosen.
-enum class EchoMode { None, All, LetterDigit, Letter, Digit };
+// The seven echo options: the four key-echo modes, then the three switches.
+enum class EchoOption { SpeakAll, SpeakLetterDigit, SpeakLetter, SpeakDigit, SpeakClipboard, ShowKeystroke, ShowClipboard };
+constexpr int EchoOptionCount = 7;
 
-// The seven echo options in their three places: the property bar's check
-// boxes (which hold the state), the main menu's Speak items and the tray
-// menu's Speak Options items (which mirror it).
-struct KeyEchoControls {
-    QCheckBox *CBSpeakKeyAll = nullptr;
-    QCheckBox *CBSpeakletterdigit = nullptr;
-    QCheckBox *CBSpeakLetter = nullptr;
-    QCheckBox *CBSpeakdigit = nullptr;
-    QCheckBox *CBSpeakClipBrd = nullptr;
-    QCheckBox *CBShowKeyWord = nullptr;
-    QCheckBox *CBShowClipBrdText = nullptr;
-
-    QAction *NSpeakKeyAll = nullptr;
-    QAction *NspeakLetterDigit = nullptr;
-    QAction *NspeakLetter = nullptr;
-    QAction *NSpeakdigit = nullptr;
-    QAction *NspeakClipBrd = nullptr;
-    QAction *NshowKeyWord = nullptr;
-    QAction *NshowclipBrdText = nullptr;
-
-    QAction *NNSpeakKeyAll = nullptr;
-    QAction *NNSpeakLetterDigit = nullptr;
-    QAction *NNSpeakLetter = nullptr;
-    QAction *NNSpeakdigit = nullptr;
-    QAction *NNspeakClipBrd = nullptr;
-    QAction *NNshowkeyword = nullptr;
-    QAction *NNShowclipBrdText = nullptr;
+// One option in its three places: the property bar's check box (which
+// holds the state), the main menu's Speak item and the tray menu's Speak
+// Options item (which mirror it).
+struct EchoOptionControls {
+    QCheckBox *box = nullptr;
+    QAction *mainItem = nullptr;
+    QAction *trayItem = nullptr;
 };
+
+// Indexed by EchoOption.
+using KeyEchoControls = std::array<EchoOptionControls, EchoOptionCount>;

@@ -11,104 +11,53 @@
 
 namespace {
 
-constexpr const char *kModeNames[] = {"All", "LetterDigit", "Letter", "Digit"};
+constexpr EchoOption kModes[] = {EchoOption::SpeakAll, EchoOption::SpeakLetterDigit, EchoOption::SpeakLetter,
+                                 EchoOption::SpeakDigit};
 
 } // namespace
 
-KeyEcho::KeyEcho(const KeyEchoControls &c, QTextEdit *RichEdit1, SpeakNowFn speakNow, QObject *parent)
-    : QObject(parent), m_editor(RichEdit1), m_speakNow(std::move(speakNow))
+KeyEcho::KeyEcho(const KeyEchoControls &controls, QTextEdit *editor, SpeakNowFn speakNow, QObject *parent)
+    : QObject(parent), m_options(controls), m_editor(editor), m_speakNow(std::move(speakNow))
 {
-    m_options = {{
-        {c.CBSpeakKeyAll, {c.NSpeakKeyAll, c.NNSpeakKeyAll}},
-        {c.CBSpeakletterdigit, {c.NspeakLetterDigit, c.NNSpeakLetterDigit}},
-        {c.CBSpeakLetter, {c.NspeakLetter, c.NNSpeakLetter}},
-        {c.CBSpeakdigit, {c.NSpeakdigit, c.NNSpeakdigit}},
-        {c.CBSpeakClipBrd, {c.NspeakClipBrd, c.NNspeakClipBrd}},
-        {c.CBShowKeyWord, {c.NshowKeyWord, c.NNshowkeyword}},
-        {c.CBShowClipBrdText, {c.NshowclipBrdText, c.NNShowclipBrdText}},
-    }};
-    for (const Controls &o : m_options) {
-        Q_ASSERT(o.box && o.item[MainMenu] && o.item[TrayMenu]);
-        o.item[MainMenu]->setCheckable(true);
-        o.item[TrayMenu]->setCheckable(true);
+    for (const EchoOptionControls &o : m_options) {
+        Q_ASSERT(o.box && o.mainItem && o.trayItem);
+        o.mainItem->setCheckable(true);
+        o.trayItem->setCheckable(true);
     }
 
     // Radio groups that still let the chosen item be unchecked: the rules
-    // below decide every mark. Groups the window made already are kept.
-    auto group = [this](std::initializer_list<QAction *> actions) {
-        QActionGroup *g = nullptr;
-        for (QAction *a : actions)
-            if (a->actionGroup())
-                g = a->actionGroup();
-        if (!g)
-            g = new QActionGroup(this);
+    // below decide every mark.
+    auto group = [this](std::initializer_list<Option> options, QAction *EchoOptionControls::*place) {
+        auto *g = new QActionGroup(this);
         g->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-        for (QAction *a : actions)
-            if (a->actionGroup() != g)
-                g->addAction(a);
+        for (Option o : options)
+            g->addAction(m_options[int(o)].*place);
         return g;
     };
-    m_mainGroup = group({c.NspeakLetterDigit, c.NspeakLetter, c.NSpeakdigit});
-    m_trayGroup = group({c.NNSpeakKeyAll, c.NNSpeakLetterDigit, c.NNSpeakLetter, c.NNSpeakdigit});
-}
+    m_mainGroup = group({Option::SpeakLetterDigit, Option::SpeakLetter, Option::SpeakDigit},
+                        &EchoOptionControls::mainItem);
+    m_trayGroup = group({Option::SpeakAll, Option::SpeakLetterDigit, Option::SpeakLetter, Option::SpeakDigit},
+                        &EchoOptionControls::trayItem);
 
-void KeyEcho::connectControls()
-{
-    using Handler = void (KeyEcho::*)();
-    static constexpr Handler boxHandlers[OptionCount] = {
-        &KeyEcho::CBSpeakKeyAllClick, &KeyEcho::CBSpeakletterdigitClick, &KeyEcho::CBSpeakLetterClick,
-        &KeyEcho::CBSpeakdigitClick, &KeyEcho::CBSpeakClipBrdClick, &KeyEcho::CBShowKeyWordClick,
-        &KeyEcho::CBShowClipBrdTextClick};
-    static constexpr Handler mainHandlers[OptionCount] = {
-        &KeyEcho::NSpeakKeyAllClick, &KeyEcho::NspeakLetterDigitClick, &KeyEcho::NspeakLetterClick,
-        &KeyEcho::NSpeakdigitClick, &KeyEcho::NspeakClipBrdClick, &KeyEcho::NshowKeyWordClick,
-        &KeyEcho::NshowclipBrdTextClick};
-    static constexpr Handler trayHandlers[OptionCount] = {
-        &KeyEcho::NNSpeakKeyAllClick, &KeyEcho::NNSpeakLetterDigitClick, &KeyEcho::NNSpeakLetterClick,
-        &KeyEcho::NNSpeakdigitClick, &KeyEcho::NNspeakClipBrdClick, &KeyEcho::NNshowkeywordClick,
-        &KeyEcho::NNShowclipBrdTextClick};
-    for (int i = 0; i < OptionCount; ++i) {
-        const Controls &o = m_options[i];
-        connect(o.box, &QCheckBox::toggled, this, boxHandlers[i]);
-        connect(o.item[MainMenu], &QAction::triggered, this, mainHandlers[i]);
-        connect(o.item[TrayMenu], &QAction::triggered, this, trayHandlers[i]);
+    for (int i = 0; i < EchoOptionCount; ++i) {
+        const Option o = Option(i);
+        const EchoOptionControls &c = m_options[i];
+        connect(c.box, &QCheckBox::toggled, this, [this, o] { boxChanged(o); });
+        connect(c.mainItem, &QAction::triggered, this, [this, o] { itemChosen(o); });
+        connect(c.trayItem, &QAction::triggered, this, [this, o] { itemChosen(o); });
     }
 }
 
-void KeyEcho::CBSpeakKeyAllClick() { boxChanged(All); }
-void KeyEcho::CBSpeakletterdigitClick() { boxChanged(LetterDigit); }
-void KeyEcho::CBSpeakLetterClick() { boxChanged(Letter); }
-void KeyEcho::CBSpeakdigitClick() { boxChanged(Digit); }
-void KeyEcho::CBSpeakClipBrdClick() { boxChanged(SpeakClipBrd); }
-void KeyEcho::CBShowKeyWordClick() { boxChanged(ShowKeyWord); }
-void KeyEcho::CBShowClipBrdTextClick() { boxChanged(ShowClipBrdText); }
-
-void KeyEcho::NSpeakKeyAllClick() { itemClicked(All, MainMenu); }
-void KeyEcho::NspeakLetterDigitClick() { itemClicked(LetterDigit, MainMenu); }
-void KeyEcho::NspeakLetterClick() { itemClicked(Letter, MainMenu); }
-void KeyEcho::NSpeakdigitClick() { itemClicked(Digit, MainMenu); }
-void KeyEcho::NspeakClipBrdClick() { itemClicked(SpeakClipBrd, MainMenu); }
-void KeyEcho::NshowKeyWordClick() { itemClicked(ShowKeyWord, MainMenu); }
-void KeyEcho::NshowclipBrdTextClick() { itemClicked(ShowClipBrdText, MainMenu); }
-
-void KeyEcho::NNSpeakKeyAllClick() { itemClicked(All, TrayMenu); }
-void KeyEcho::NNSpeakLetterDigitClick() { itemClicked(LetterDigit, TrayMenu); }
-void KeyEcho::NNSpeakLetterClick() { itemClicked(Letter, TrayMenu); }
-void KeyEcho::NNSpeakdigitClick() { itemClicked(Digit, TrayMenu); }
-void KeyEcho::NNspeakClipBrdClick() { itemClicked(SpeakClipBrd, TrayMenu); }
-void KeyEcho::NNshowkeywordClick() { itemClicked(ShowKeyWord, TrayMenu); }
-void KeyEcho::NNShowclipBrdTextClick() { itemClicked(ShowClipBrdText, TrayMenu); }
-
 bool KeyEcho::checked(Option o) const
 {
-    return m_options[o].box->isChecked();
+    return m_options[int(o)].box->isChecked();
 }
 
 // Sets a box the way a rule or start-up does: a box that changes runs its
 // rule once, here, whatever the window has connected to its signals.
 void KeyEcho::setBox(Option o, bool on)
 {
-    QCheckBox *box = m_options[o].box;
+    QCheckBox *box = m_options[int(o)].box;
     if (box->isChecked() == on)
         return;
     {
@@ -120,8 +69,8 @@ void KeyEcho::setBox(Option o, bool on)
 
 void KeyEcho::setMarks(Option o, bool on)
 {
-    m_options[o].item[MainMenu]->setChecked(on);
-    m_options[o].item[TrayMenu]->setChecked(on);
+    m_options[int(o)].mainItem->setChecked(on);
+    m_options[int(o)].trayItem->setChecked(on);
 }
 
 // A box changed state; its state now is the new one.
@@ -132,17 +81,17 @@ void KeyEcho::boxChanged(Option o)
         setMarks(o, on);
         return;
     }
-    for (Option m : {All, LetterDigit, Letter, Digit})
+    for (Option m : kModes)
         if (m != o)
             setBox(m, false);
-    for (Option m : {All, LetterDigit, Letter, Digit})
+    for (Option m : kModes)
         setMarks(m, m == o);
 }
 
 // An item was picked. Its mark mirrors the option's box, so the toggled
 // mark is the opposite of the box; whether Qt has already flipped the mark
 // itself does not matter, as every mark is set here.
-void KeyEcho::itemClicked(Option o, Place)
+void KeyEcho::itemChosen(Option o)
 {
     const bool on = !checked(o);
     setMarks(o, on);
@@ -151,7 +100,7 @@ void KeyEcho::itemClicked(Option o, Place)
         return;
     // Choosing a mode leaves the others off; un-choosing the chosen mode
     // leaves no mode at all.
-    for (Option m : {All, LetterDigit, Letter, Digit}) {
+    for (Option m : kModes) {
         if (m == o)
             continue;
         setMarks(m, false);
@@ -159,17 +108,17 @@ void KeyEcho::itemClicked(Option o, Place)
     }
 }
 
-void KeyEcho::EchoKey(const QString &name, KeyClass keyClass)
+void KeyEcho::echoKey(const QString &name, KeyClass keyClass)
 {
     const bool letter = keyClass == KeyClass::Letter;
     const bool digit = keyClass == KeyClass::Digit;
-    const bool speak[] = {checked(All), checked(LetterDigit) && (letter || digit), checked(Letter) && letter,
-                          checked(Digit) && digit};
+    const bool speak[] = {checked(Option::SpeakAll), checked(Option::SpeakLetterDigit) && (letter || digit),
+                          checked(Option::SpeakLetter) && letter, checked(Option::SpeakDigit) && digit};
     for (bool s : speak) {
         if (s && m_speakNow && !m_speakNow(name))
             return;  // the speech could not be cut short: the key is dropped
     }
-    if (checked(ShowKeyWord))
+    if (checked(Option::ShowKeystroke))
         appendLine(name);
 }
 
@@ -191,58 +140,39 @@ void KeyEcho::appendLine(const QString &text)
         bar->setValue(bar->maximum());
 }
 
-std::optional<EchoMode> KeyEcho::parseMode(const QString &stored)
+void KeyEcho::applyStored(std::optional<EchoMode> mode, std::optional<bool> showKeystroke,
+                          std::optional<bool> showClipboard, std::optional<bool> speakClipboard)
 {
-    static constexpr EchoMode modes[] = {EchoMode::All, EchoMode::LetterDigit, EchoMode::Letter, EchoMode::Digit};
-    for (int i = 0; i < 4; ++i)
-        if (stored == QLatin1String(kModeNames[i]))
-            return modes[i];
-    if (stored == QLatin1String("None"))
-        return EchoMode::None;
-    return std::nullopt;
-}
-
-void KeyEcho::applyStored(const QString &mode, const QString &showKeyWord, const QString &showClipBrdText,
-                          const QString &speakClipBrd)
-{
-    if (const auto m = parseMode(mode)) {
-        const int chosen = *m == EchoMode::None ? -1 : int(*m) - int(EchoMode::All);
+    if (mode) {
+        const int chosen = int(*mode) - int(EchoMode::All);   // -1 for None
         if (chosen >= 0)
             setBox(Option(chosen), true);
-        for (Option o : {All, LetterDigit, Letter, Digit})
-            if (o != chosen)
+        for (Option o : kModes)
+            if (int(o) != chosen)
                 setBox(o, false);
-        for (Option o : {All, LetterDigit, Letter, Digit})
-            setMarks(o, o == chosen);
+        for (Option o : kModes)
+            setMarks(o, int(o) == chosen);
     }
-    const std::pair<Option, const QString *> switches[] = {
-        {ShowKeyWord, &showKeyWord}, {ShowClipBrdText, &showClipBrdText}, {SpeakClipBrd, &speakClipBrd}};
+    const std::pair<Option, std::optional<bool>> switches[] = {{Option::ShowKeystroke, showKeystroke},
+                                                               {Option::ShowClipboard, showClipboard},
+                                                               {Option::SpeakClipboard, speakClipboard}};
     for (const auto &[o, value] : switches) {
-        if (*value != QLatin1String("Yes") && *value != QLatin1String("No"))
+        if (!value)
             continue;
-        const bool on = *value == QLatin1String("Yes");
-        setBox(o, on);
-        setMarks(o, on);
+        setBox(o, *value);
+        setMarks(o, *value);
     }
-}
-
-QString KeyEcho::storedMode() const
-{
-    QString value = QStringLiteral("None");
-    for (Option o : {All, LetterDigit, Letter, Digit})
-        if (checked(o))
-            value = QLatin1String(kModeNames[o]);
-    return value;
 }
 
 EchoMode KeyEcho::mode() const
 {
-    for (Option o : {All, LetterDigit, Letter, Digit})
+    EchoMode chosen = EchoMode::None;
+    for (Option o : kModes)
         if (checked(o))
-            return EchoMode(int(EchoMode::All) + o);
-    return EchoMode::None;
+            chosen = EchoMode(int(EchoMode::All) + int(o));
+    return chosen;
 }
 
-bool KeyEcho::showKeystroke() const { return checked(ShowKeyWord); }
-bool KeyEcho::speakClipboard() const { return checked(SpeakClipBrd); }
-bool KeyEcho::showClipboard() const { return checked(ShowClipBrdText); }
+bool KeyEcho::showKeystroke() const { return checked(Option::ShowKeystroke); }
+bool KeyEcho::speakClipboard() const { return checked(Option::SpeakClipboard); }
+bool KeyEcho::showClipboard() const { return checked(Option::ShowClipboard); }

@@ -34,7 +34,7 @@ bool EditCommands::hasSelection() const
     return m_editor && m_editor->textCursor().hasSelection();
 }
 
-void EditCommands::NUndoClick()
+void EditCommands::undo()
 {
     runSilently([this] {
         if (m_editor)
@@ -42,7 +42,7 @@ void EditCommands::NUndoClick()
     });
 }
 
-void EditCommands::NRedoClick()
+void EditCommands::redo()
 {
     runSilently([this] {
         if (m_editor)
@@ -50,7 +50,7 @@ void EditCommands::NRedoClick()
     });
 }
 
-void EditCommands::NcutClick()
+void EditCommands::cut()
 {
     if (!hasSelection())
         return;
@@ -58,7 +58,7 @@ void EditCommands::NcutClick()
     m_editor->cut();
 }
 
-void EditCommands::NCopyClick()
+void EditCommands::copy()
 {
     if (!hasSelection())
         return;
@@ -66,7 +66,7 @@ void EditCommands::NCopyClick()
     m_editor->copy();
 }
 
-void EditCommands::NDeleteClick()
+void EditCommands::deleteSelection()
 {
     if (!hasSelection())
         return;
@@ -76,7 +76,7 @@ void EditCommands::NDeleteClick()
     m_editor->setTextCursor(cursor);
 }
 
-void EditCommands::NPasteClick()
+void EditCommands::paste()
 {
     if (!m_editor)
         return;
@@ -84,7 +84,7 @@ void EditCommands::NPasteClick()
     m_editor->paste();
 }
 
-void EditCommands::NSeleteAllClick()
+void EditCommands::selectAll()
 {
     if (!m_editor)
         return;
@@ -92,7 +92,7 @@ void EditCommands::NSeleteAllClick()
     m_editor->selectAll();
 }
 
-void EditCommands::TntFormMouseUp()
+void EditCommands::updateSelectionItems()
 {
     const bool selected = hasSelection();
     for (QAction *item : {m_actions.cut, m_actions.copy, m_actions.remove}) {

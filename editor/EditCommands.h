@@ -27,22 +27,22 @@ public:
     EditCommands(QTextEdit *editor, const EditActions &actions, QObject *parent = nullptr);
 
     // Undo and redo; errors are dropped.
-    void NUndoClick();
-    void NRedoClick();
+    void undo();
+    void redo();
     // Only with a selection: focus the editor, then cut / copy / delete it.
     // With nothing selected nothing happens, the focus included.
-    void NcutClick();
-    void NCopyClick();
-    void NDeleteClick();
+    void cut();
+    void copy();
+    void deleteSelection();
     // Focus the editor and paste the clipboard at the caret, replacing the
     // selection.
-    void NPasteClick();
+    void paste();
     // Focus the editor and select the whole text.
-    void NSeleteAllClick();
+    void selectAll();
 
     // Mouse button released over the window's own surface: Cut, Copy and
     // Delete are enabled exactly when the editor has a selection.
-    void TntFormMouseUp();
+    void updateSelectionItems();
 
     // Sets the undo and redo items from the editor's undo history now.
     void refreshUndoItems();

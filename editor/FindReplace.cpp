@@ -88,12 +88,12 @@ ReplaceDialog *FindReplace::replaceDialog()
     return ReplaceDialog1;
 }
 
-void FindReplace::NfindClick()
+void FindReplace::showFindDialog()
 {
     showModeless(findDialog());
 }
 
-void FindReplace::NReplaceClick()
+void FindReplace::showReplaceDialog()
 {
     showModeless(replaceDialog());
 }

@@ -23,8 +23,8 @@ public:
     ~FindReplace() override;
 
     // Show FindDialog1 / ReplaceDialog1 (non-modal).
-    void NfindClick();
-    void NReplaceClick();
+    void showFindDialog();
+    void showReplaceDialog();
 
     // Find Next: selects the next occurrence and focuses the editor, or
     // leaves a caret where the search began and shows "Not Find:<text>"

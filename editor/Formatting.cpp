@@ -56,7 +56,7 @@ void Formatting::setWordWrap(bool on)
         m_wordWrapItem->setChecked(on);
 }
 
-void Formatting::NWordWrapClick()
+void Formatting::toggleWordWrap()
 {
     // A checkable item has already flipped its own mark when it runs this;
     // the editor's state decides, so the mark and the wrap always agree.
@@ -106,7 +106,7 @@ void Formatting::setBackgroundColor(const QColor &color)
     m_editor->setPalette(palette);
 }
 
-void Formatting::NFontClick()
+void Formatting::chooseFont()
 {
     if (!m_editor)
         return;
@@ -126,7 +126,7 @@ void Formatting::NFontClick()
     }
 }
 
-void Formatting::NBackColorClick()
+void Formatting::chooseBackgroundColor()
 {
     if (!m_editor)
         return;
@@ -178,18 +178,18 @@ void Formatting::align(Qt::Alignment alignment)
     m_editor->setTextCursor(after);
 }
 
-void Formatting::NLeftClick()
+void Formatting::alignLeft()
 {
     BusyCursor busy;
     align(Qt::AlignLeft);
 }
 
-void Formatting::NCenterClick()
+void Formatting::alignCenter()
 {
     align(Qt::AlignHCenter);
 }
 
-void Formatting::NRightClick()
+void Formatting::alignRight()
 {
     align(Qt::AlignRight);
 }
@@ -201,7 +201,7 @@ void Formatting::setClock(std::function<QDateTime()> clock)
     m_clock = std::move(clock);
 }
 
-void Formatting::NDateTimeClick()
+void Formatting::insertDateTime()
 {
     if (!m_editor)
         return;

@@ -22,23 +22,23 @@ public:
     Formatting(QTextEdit *editor, Dialogs &dialogs, QAction *wordWrapItem, QObject *parent = nullptr);
 
     // Inverts the word wrap; the check mark shows the new state.
-    void NWordWrapClick();
+    void toggleWordWrap();
     // Font dialog loaded with the base font and its colour. On OK: the
     // selection gets the font and colour when there is one, else they
     // become the base font and colour.
-    void NFontClick();
+    void chooseFont();
     // Colour dialog loaded with the background; on OK the whole pane gets it.
-    void NBackColorClick();
+    void chooseBackgroundColor();
     // Re-set the text as plain lines with the whole text aligned. Every
     // character format is dropped (one undoable edit). Align Left shows the
     // busy cursor meanwhile.
-    void NLeftClick();
-    void NCenterClick();
-    void NRightClick();
+    void alignLeft();
+    void alignCenter();
+    void alignRight();
     // Appends the locale's short date, a blank and its long time (no time
     // at exactly midnight) after the last character of the text, as one
     // undoable edit; the rest of the text keeps its formatting.
-    void NDateTimeClick();
+    void insertDateTime();
 
     // State kept in the settings file.
     bool wordWrap() const;

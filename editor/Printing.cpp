@@ -35,7 +35,7 @@ void Printing::printerMessage(const QString &text)
     m_dialogs.message(text, QStringLiteral("Vocarn"), dialogParent());
 }
 
-void Printing::NPrintClick()
+void Printing::print()
 {
     try {
         if (!m_dialogs.print(dialogParent(), printer(), DialogTexts::titleOf(m_printTexts)) || !m_editor)
@@ -47,7 +47,7 @@ void Printing::NPrintClick()
     }
 }
 
-void Printing::NPrintSetupClick()
+void Printing::printSetup()
 {
     try {
         m_dialogs.pageSetup(dialogParent(), printer(), DialogTexts::titleOf(m_setupTexts));

@@ -19,9 +19,9 @@ public:
     // Print dialog, then the whole text with its formatting over the
     // printer's printable area; the job is named after the text. Cancel
     // stops; any failure shows "Printer Error!".
-    void NPrintClick();
+    void print();
     // Printer set-up dialog; any failure shows "Printer Setup Error!".
-    void NPrintSetupClick();
+    void printSetup();
 
     // The titles the two dialogs show, read each time one is shown (the
     // window's PrintDialog1 and PrinterSetupDialog1); none: Qt's own.

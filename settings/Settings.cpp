@@ -8,38 +8,6 @@ namespace {
 const QString kSection = QStringLiteral("set");
 }
 
-KeyEchoMode parseKeyEchoMode(const QString &text)
-{
-    if (text == QLatin1String("All")) return KeyEchoMode::All;
-    if (text == QLatin1String("LetterDigit")) return KeyEchoMode::LetterDigit;
-    if (text == QLatin1String("Letter")) return KeyEchoMode::Letter;
-    if (text == QLatin1String("Digit")) return KeyEchoMode::Digit;
-    if (text == QLatin1String("None")) return KeyEchoMode::None;
-    return KeyEchoMode::Unknown;
-}
-
-QString keyEchoModeText(KeyEchoMode mode)
-{
-    switch (mode) {
-    case KeyEchoMode::All: return QStringLiteral("All");
-    case KeyEchoMode::LetterDigit: return QStringLiteral("LetterDigit");
-    case KeyEchoMode::Letter: return QStringLiteral("Letter");
-    case KeyEchoMode::Digit: return QStringLiteral("Digit");
-    case KeyEchoMode::None: return QStringLiteral("None");
-    case KeyEchoMode::Unknown: break;
-    }
-    return QString();
-}
-
-KeyEchoMode keyEchoModeFromBoxes(bool all, bool letterDigit, bool letter, bool digit)
-{
-    if (digit) return KeyEchoMode::Digit;
-    if (letter) return KeyEchoMode::Letter;
-    if (letterDigit) return KeyEchoMode::LetterDigit;
-    if (all) return KeyEchoMode::All;
-    return KeyEchoMode::None;
-}
-
 std::optional<bool> parseYesNo(const QString &text)
 {
     if (text == QLatin1String("Yes")) return true;
@@ -67,10 +35,11 @@ StoredSettings readStartupSettings(const QString &iniPath, const QString &langua
     const IniFile ini(iniPath);
     StoredSettings s;
     s.engine = ini.readInteger(kSection, QStringLiteral("Engine"), s.engine);
-    s.speakKey = ini.readString(kSection, QStringLiteral("Speakkey"), s.speakKey);
-    s.showKeyWord = ini.readString(kSection, QStringLiteral("ShowkeyWord"), s.showKeyWord);
-    s.showClipBrdText = ini.readString(kSection, QStringLiteral("ShowClipBrdText"), s.showClipBrdText);
-    s.speakClipBrd = ini.readString(kSection, QStringLiteral("SpeakClipBrd"), s.speakClipBrd);
+    s.keyEchoMode = parseEchoMode(ini.readString(kSection, QStringLiteral("Speakkey"), echoModeText(*s.keyEchoMode)));
+    s.showKeyWord = parseYesNo(ini.readString(kSection, QStringLiteral("ShowkeyWord"), yesNoText(*s.showKeyWord)));
+    s.showClipBrdText =
+        parseYesNo(ini.readString(kSection, QStringLiteral("ShowClipBrdText"), yesNoText(*s.showClipBrdText)));
+    s.speakClipBrd = parseYesNo(ini.readString(kSection, QStringLiteral("SpeakClipBrd"), yesNoText(*s.speakClipBrd)));
     s.rate = ini.readInteger(kSection, QStringLiteral("Rate"), s.rate);
     s.volume = ini.readInteger(kSection, QStringLiteral("Volume"), s.volume);
     s.languageName = ini.readString(kSection, QStringLiteral("LanguageName"), languageNameDefault);
@@ -97,9 +66,7 @@ void writeShutdownSettings(const QString &iniPath, const ShutdownValues &v)
     ini.writeBool(kSection, QStringLiteral("AddressBar"), v.addressBar);
     ini.writeBool(kSection, QStringLiteral("ProgressBar"), v.progressBar);
     ini.writeBool(kSection, QStringLiteral("PropertyBar"), v.propertyBar);
-    ini.writeString(kSection, QStringLiteral("SpeakKey"),
-                    keyEchoModeText(keyEchoModeFromBoxes(v.speakKeyAll, v.speakLetterDigit,
-                                                         v.speakLetter, v.speakDigit)));
+    ini.writeString(kSection, QStringLiteral("SpeakKey"), echoModeText(v.keyEchoMode));
     ini.writeString(kSection, QStringLiteral("ShowKeyWord"), yesNoText(v.showKeyWord));
     ini.writeString(kSection, QStringLiteral("SpeakClipBrd"), yesNoText(v.speakClipBrd));
     ini.writeString(kSection, QStringLiteral("ShowClipBrdText"), yesNoText(v.showClipBrdText));

@@ -2,23 +2,13 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <echo/EchoMode.h>
+
 #include <optional>
 
 // The keys of set.ini, their defaults, and the start-up read and shut-down
 // write of the file. The stored texts are compared exactly, capitals
 // included: "all" is no key-echo mode, "yes" is neither Yes nor No.
-
-enum class KeyEchoMode { All, LetterDigit, Letter, Digit, None, Unknown };
-
-// "All", "LetterDigit", "Letter", "Digit", "None"; anything else is Unknown,
-// which leaves the four key-echo boxes as they are.
-KeyEchoMode parseKeyEchoMode(const QString &text);
-// The stored text of a mode; an empty text for Unknown.
-QString keyEchoModeText(KeyEchoMode mode);
-// The mode the four key-echo boxes stand for. They are mutually exclusive;
-// were several on, the last of All, LetterDigit, Letter, Digit wins, and
-// None when none is on.
-KeyEchoMode keyEchoModeFromBoxes(bool all, bool letterDigit, bool letter, bool digit);
 
 // True for exactly "Yes", false for exactly "No", nullopt for anything else
 // (the control keeps its initial state).
@@ -28,10 +18,12 @@ QString yesNoText(bool value);
 // Every key that start-up reads, with its default.
 struct StoredSettings {
     int engine = -1;                      // "Engine": index in the voice list
-    QString speakKey = QStringLiteral("All");           // "Speakkey"
-    QString showKeyWord = QStringLiteral("No");         // "ShowkeyWord"
-    QString showClipBrdText = QStringLiteral("No");     // "ShowClipBrdText"
-    QString speakClipBrd = QStringLiteral("Yes");       // "SpeakClipBrd"
+    // The key-echo options: nullopt when the stored text is no mode, or
+    // neither "Yes" nor "No" (the control keeps its state then).
+    std::optional<EchoMode> keyEchoMode = EchoMode::All;   // "Speakkey"
+    std::optional<bool> showKeyWord = false;              // "ShowkeyWord"
+    std::optional<bool> showClipBrdText = false;          // "ShowClipBrdText"
+    std::optional<bool> speakClipBrd = true;              // "SpeakClipBrd"
     int rate = 0;                         // "Rate", -10..10
     int volume = 80;                      // "Volume", 0..100
     QString languageName;                 // "LanguageName": read, never applied
@@ -44,7 +36,6 @@ struct StoredSettings {
     quint32 color = 0xFF000005;           // "Color": the system window colour
     QString highlightWords = QStringLiteral("Yes");     // "HighlightWords"
 
-    KeyEchoMode keyEchoMode() const { return parseKeyEchoMode(speakKey); }
     bool wordWrapOn() const { return wordWrap != 0; }
 };
 
@@ -72,10 +63,7 @@ struct ShutdownValues {
     bool addressBar = true;       // PAddressBar visible
     bool progressBar = true;      // ProgressBar1 visible
     bool propertyBar = true;      // PPropertyBar visible
-    bool speakKeyAll = false;     // CBSpeakKeyAll
-    bool speakLetterDigit = false;  // CBSpeakletterdigit
-    bool speakLetter = false;     // CBSpeakLetter
-    bool speakDigit = false;      // CBSpeakdigit
+    EchoMode keyEchoMode = EchoMode::None;   // the key-echo mode the boxes show
     bool showKeyWord = false;     // CBShowKeyWord
     bool speakClipBrd = true;     // CBSpeakClipBrd
     bool showClipBrdText = false; // CBShowClipBrdText

@@ -57,10 +57,15 @@ void Reader::stop()
         m_released();
 }
 
-void Reader::speakNow(const QString &text)
+bool Reader::speakNow(const QString &text, int extraFlags)
 {
-    m_voice.Skip(QStringLiteral("Sentence"), INT_MAX);
-    m_voice.Speak(text, SpeakFlags::Async);
+    try {
+        m_voice.Skip(QStringLiteral("Sentence"), INT_MAX);
+    } catch (...) {
+        return false;
+    }
+    m_voice.Speak(text, SpeakFlags::Async | extraFlags);
+    return true;
 }
 
 int Reader::progressPosition(int level)

@@ -29,10 +29,12 @@ public:
     // Stop: releases the voice object. On an error the flag keeps its value.
     void stop();
 
-    // Cuts the current text short and queues this one on the same object.
-    // On a paused object it waits for the next Pause (resume). Errors reach
-    // the caller.
-    void speakNow(const QString &text);
+    // Key and clipboard echo: cuts the current text short and queues this
+    // one on the same object (extraFlags go to Speak beside Async). On a
+    // paused object it waits for the next Pause (resume). False when the
+    // speech could not be cut short: nothing is queued then. A failure to
+    // queue reaches the caller.
+    bool speakNow(const QString &text, int extraFlags = 0);
 
     bool paused() const { return m_paused; }
 

@@ -101,7 +101,7 @@ void runCase(const char *label, qsizetype bytes, bool oneLine, int keys)
     const auto before = memoryKb();
     QElapsedTimer t;
     t.start();
-    documents.OpenDocument(file);
+    documents.openDocument(file);
     app.processEvents();
     editor.viewport()->repaint();
     const double openMs = t.nsecsElapsed() / 1e6;

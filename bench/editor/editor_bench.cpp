@@ -61,7 +61,7 @@ int main(int argc, char **argv)
     findReplace.replaceDialog()->replaceEdit->setText(QStringLiteral("THE"));
     const double replaceAll = timed([&] { findReplace.ReplaceDialog1Replace(true); });
 
-    const double center = timed([&] { formatting.NCenterClick(); });
+    const double center = timed([&] { formatting.alignCenter(); });
 
     editor.moveCursor(QTextCursor::Start);
     findReplace.findDialog()->findEdit->setText(QStringLiteral("lazy"));

@@ -152,7 +152,7 @@ int main(int argc, char **argv)
         runs, [&] { ok = ok && runProcess(QStringLiteral("espeak-ng"), {"-v", "en-us", "-w", theirs, "-f", textFile}); },
         [&] {
             dialogs.fileNames.enqueue(ours);
-            exporter.NExportClick();
+            exporter.exportWav();
         },
         oneBase, oneOurs);
     if (!ok)
@@ -160,7 +160,7 @@ int main(int argc, char **argv)
     if (argc > 2 && QByteArray(argv[2]) == "one-file") {
         std::printf("Convert To Wav, 2,000 words (median of %d, taken in turns)   wall        cpu\n", runs);
         std::printf("  %-40s %7.0f ms %7.0f ms\n", "baseline: espeak-ng -w", oneBase.wall(), oneBase.cpu());
-        std::printf("  %-40s %7.0f ms %7.0f ms\n", "NExportClick (16 kHz via libsoxr)", oneOurs.wall(), oneOurs.cpu());
+        std::printf("  %-40s %7.0f ms %7.0f ms\n", "exportWav (16 kHz via libsoxr)", oneOurs.wall(), oneOurs.cpu());
         std::printf("  ratio ours / baseline                    %7.2f    %7.2f     (goal: cpu <= 1.05)\n",
                     oneOurs.wall() / oneBase.wall(), oneOurs.cpu() / oneBase.cpu());
         return 0;
@@ -191,7 +191,7 @@ int main(int argc, char **argv)
         runs, [&] { ok = ok && runProcess(QStringLiteral("bash"), {"-c", loop, "bench", linesFile, theirsDir}); },
         [&] {
             dialogs.directories.enqueue(oursDir);
-            exporter.NExportLineWavClick();
+            exporter.exportEachLine();
         },
         linesBase, linesOurs);
     if (!ok || !dialogs.errors.isEmpty()) {
@@ -205,14 +205,14 @@ int main(int argc, char **argv)
     std::printf("Convert To Wav, 2,000 words (median of %d, taken in turns)   wall        cpu\n", runs);
     std::printf("  %-40s %7.0f ms %7.0f ms  (%.0f s of speech)\n", "baseline: espeak-ng -w", oneBase.wall(),
                 oneBase.cpu(), wavSeconds(theirs, 22050 * 2));
-    std::printf("  %-40s %7.0f ms %7.0f ms  (%.0f s of speech)\n", "NExportClick (16 kHz via libsoxr)", oneOurs.wall(),
+    std::printf("  %-40s %7.0f ms %7.0f ms  (%.0f s of speech)\n", "exportWav (16 kHz via libsoxr)", oneOurs.wall(),
                 oneOurs.cpu(), wavSeconds(ours, 16000 * 2));
     std::printf("  %-40s %7.2f    %7.2f     (goal: cpu <= 1.05)\n", "ratio ours / baseline",
                 oneOurs.wall() / oneBase.wall(), oneOurs.cpu() / oneBase.cpu());
     std::printf("Convert Each Line To Wav, 200 lines (median of %d, in turns)\n", runs);
     std::printf("  %-40s %7.0f ms %7.0f ms  (%lld files)\n", "baseline: shell loop of espeak-ng -w", linesBase.wall(),
                 linesBase.cpu(), static_cast<long long>(theirFiles));
-    std::printf("  %-40s %7.0f ms %7.0f ms  (%lld files)\n", "NExportLineWavClick", linesOurs.wall(), linesOurs.cpu(),
+    std::printf("  %-40s %7.0f ms %7.0f ms  (%lld files)\n", "exportEachLine", linesOurs.wall(), linesOurs.cpu(),
                 static_cast<long long>(oursFiles));
     std::printf("  %-40s %7.1fx   %7.1fx    (goal: wall >= 5x)\n", "speed-up", linesBase.wall() / linesOurs.wall(),
                 linesBase.cpu() / linesOurs.cpu());

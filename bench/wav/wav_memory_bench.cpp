@@ -76,7 +76,7 @@ int convertOnce(int kilobytes)
     const double before = peakMegabytes();
     QElapsedTimer t;
     t.start();
-    exporter.NExportClick();
+    exporter.exportWav();
     QCoreApplication::processEvents();   // the events the conversion left behind
     const double wall = t.nsecsElapsed() / 1e9;
     const double peak = peakMegabytes();

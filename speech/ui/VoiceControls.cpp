@@ -54,7 +54,7 @@ void VoiceControls::fillAtStartUp(int savedEngine)
         m_cbVoices->setCurrentIndex(chosen);
     }
     if (!voices.isEmpty())
-        cbVoicesChange();
+        voiceChosen();
 }
 
 void VoiceControls::applyRateAndVolume(int savedRate, int savedVolume)
@@ -79,7 +79,7 @@ void VoiceControls::refreshVoiceList()
     m_cbVoices->setCurrentIndex(at >= 0 ? at : (voices.isEmpty() ? -1 : 0));
 }
 
-void VoiceControls::cbVoicesChange()
+void VoiceControls::voiceChosen()
 {
     const QString token = selectedToken();
     if (token.isEmpty())
@@ -87,26 +87,26 @@ void VoiceControls::cbVoicesChange()
     m_voice.setVoice(token);
 }
 
-void VoiceControls::TBRateChange()
+void VoiceControls::rateChanged()
 {
     m_voice.setRate(m_TBRate->value());
     m_lblRate->setText(QString::number(m_TBRate->value()));
 }
 
-void VoiceControls::TBVolumeChange()
+void VoiceControls::volumeChanged()
 {
     m_voice.setVolume(m_TBVolume->value());
     m_lblVolume->setText(QString::number(m_TBVolume->value()));
 }
 
-void VoiceControls::NDefaultRateClick()
+void VoiceControls::setDefaultRate()
 {
     m_voice.setRate(DefaultRate);
     m_TBRate->setValue(m_voice.rate());
     m_lblRate->setText(QString::number(m_TBRate->value()));
 }
 
-void VoiceControls::NDefaultvolumeClick()
+void VoiceControls::setDefaultVolume()
 {
     m_voice.setVolume(DefaultVolume);
     m_TBVolume->setValue(m_voice.volume());

@@ -12,8 +12,8 @@ class SpeechVoice;
 
 // The property bar's voice list and rate and volume track bars, acting on
 // the voice object. The window keeps the widgets and binds their signals to
-// its handlers, which call the methods of the same names here. Errors of the
-// voice object are not caught: they reach the window's error report.
+// the methods here. Errors of the voice object are not caught: they reach
+// the window's error report.
 class VoiceControls {
 public:
     // The widgets belong to the window and must outlive this object.
@@ -23,7 +23,7 @@ public:
     // Start-up: event interests, the voice list and the chosen voice (saved
     // "Engine" index, -1 when none was saved). The list's own change signal
     // is held back while it fills; the chosen voice is set once, by
-    // cbVoicesChange. Start-up then sets rate and volume with
+    // voiceChosen. Start-up then sets rate and volume with
     // applyRateAndVolume.
     void fillAtStartUp(int savedEngine);
 
@@ -38,11 +38,11 @@ public:
     // chosen voice stays chosen.
     void refreshVoiceList();
 
-    void cbVoicesChange();
-    void TBRateChange();
-    void TBVolumeChange();
-    void NDefaultRateClick();   // rate 0
-    void NDefaultvolumeClick(); // volume 80
+    void voiceChosen();
+    void rateChanged();
+    void volumeChanged();
+    void setDefaultRate();   // rate 0
+    void setDefaultVolume(); // volume 80
 
     // Opens the page that offers more voices (outcome not looked at).
     void openMoreVoicesPage();

@@ -148,7 +148,7 @@ void WavExporter::writeFile(const QString &path, const QString &text)
     }
 }
 
-void WavExporter::NExportClick()
+void WavExporter::exportWav()
 {
     QString path = m_dialogs.saveFileName(dialogParent(), DialogTexts::titleOf(m_saveTexts), QString(),
                                           m_saveTexts ? m_saveTexts->filter() : saveFilter(), saveDefaultSuffix());
@@ -177,7 +177,7 @@ void WavExporter::NExportClick()
     m_voice.setDefaultAudioOutput();
 }
 
-void WavExporter::NExportLineWavClick()
+void WavExporter::exportEachLine()
 {
     const QString folder = m_dialogs.existingDirectory(dialogParent(), folderCaption());
     if (folder.isEmpty())

@@ -43,12 +43,12 @@ public:
 
     // Save dialog, then the selection (else the whole text; else nothing
     // is written) into the chosen file, its own name lower-cased.
-    void NExportClick();
+    void exportWav();
 
     // Folder chooser, then each line the editor shows into
     // "<index>.<safe text>.wav" in that folder, the window's pending events
     // handled between two files; then the folder is opened.
-    void NExportLineWavClick();
+    void exportEachLine();
 
     // SpFileStream1.
     SpFileStream &fileStream();

@@ -267,7 +267,7 @@ void WindowTest::startupErrorGivesOneReportAndUsableWindow()
     QCOMPARE(f.dialogs.errors, QStringList{"step failed: applyBars"});
     QCOMPARE(f.observed, kStartup.mid(0, kStartup.indexOf("applyBars") + 1));
     // The window still works: a handler runs and the bars keep their design state.
-    f.window->NToolbarClick();
+    f.window->NToolbar->trigger();
     QVERIFY(!f.window->NToolbar->isChecked());
 }
 
@@ -286,7 +286,7 @@ void WindowTest::chineseLocaleAsksToEndButFinishesStartup()
     connect(&guard, &QTimer::timeout, qApp, [&] { timedOut = true; qApp->quit(); });
     qApp->exec();
     QVERIFY(!timedOut);
-    f.window->TntFormDestroy();
+    f.window->finishShutdown();
     QVERIFY(f.observed.contains("writeSettings"));
     QVERIFY(!f.observed.contains("oleUninitialize"));
 }
@@ -296,11 +296,11 @@ void WindowTest::closeThenDestroyStages()
     Fixture f;
     f.window->show();
     f.observed.clear();
-    f.window->NExitClick();
+    f.window->NExit->trigger();
     QVERIFY(!f.window->isVisible());
     QCOMPARE(f.observed, (QStringList{"oleUninitialize", "leaveClipboardChain", "skipSpeech", "StopKeyHook"}));
-    f.window->TntFormDestroy();
-    f.window->TntFormDestroy();   // runs once only
+    f.window->finishShutdown();
+    f.window->finishShutdown();   // runs once only
     QCOMPARE(f.observed.mid(4), (QStringList{"writeSettings", "writeHistory", "hideTray"}));
     QVERIFY(!f.window->TrayIcon1->isVisible());
 }
@@ -309,7 +309,7 @@ void WindowTest::closeStageErrorStillCloses()
 {
     Fixture f(QStringLiteral("0409"), QStringLiteral("skipSpeech"));
     f.window->show();
-    f.window->NNExitClick();
+    f.window->NNExit->trigger();
     QVERIFY(!f.window->isVisible());
     QVERIFY(!f.observed.contains("StopKeyHook"));
     QCOMPARE(f.dialogs.errors.size(), 1);
@@ -317,13 +317,13 @@ void WindowTest::closeStageErrorStillCloses()
     // set.ini failing does not cost the history: files.ini is still
     // written and the tray icon hidden, and the one failure is reported.
     Fixture g(QStringLiteral("0409"), QStringLiteral("writeSettings"));
-    g.window->TntFormDestroy();
+    g.window->finishShutdown();
     QVERIFY(g.observed.contains("writeHistory"));
     QVERIFY(!g.window->TrayIcon1->isVisible());
     QCOMPARE(g.dialogs.errors, QStringList{"step failed: writeSettings"});
     // A failing history write is reported on its own after set.ini is written.
     Fixture h(QStringLiteral("0409"), QStringLiteral("writeHistory"));
-    h.window->TntFormDestroy();
+    h.window->finishShutdown();
     QVERIFY(h.observed.contains("writeSettings"));
     QCOMPARE(h.dialogs.errors, QStringList{"step failed: writeHistory"});
 }
@@ -371,7 +371,7 @@ void WindowTest::helpTextIsExact()
 void WindowTest::helpAndHomePageAndMail()
 {
     Fixture f;
-    f.window->NHelpClick();
+    f.window->NHelp->trigger();
     QCOMPARE(f.dialogs.messages.size(), 1);
     QCOMPARE(f.dialogs.messages[0].caption, QStringLiteral("Vocarn Help"));
     QCOMPARE(f.dialogs.messages[0].text, TFmain::helpText(QStringLiteral(VOCARN_SUPPORT_EMAIL)));
@@ -419,7 +419,7 @@ void WindowTest::aboutIsShownOnlyOnceAtATime()
     f.window->NAbout->trigger();
     QCOMPARE(f.dialogs.asked, QStringList{"modal:About Vocarn"});
     // Once closed it can be opened again.
-    f.window->NAboutClick();
+    f.window->NAbout->trigger();
     QCOMPARE(f.dialogs.asked.size(), 2);
 }
 
@@ -435,7 +435,7 @@ void WindowTest::minimiseHidesAndTrayRestoresState()
     QVERIFY(!(w.windowState() & Qt::WindowMinimized));
     QVERIFY(w.windowState() & Qt::WindowMaximized);
     QVERIFY(w.TrayIcon1->isVisible());
-    w.TrayIcon1Click();
+    emit w.TrayIcon1->activated(QSystemTrayIcon::Trigger);
     QVERIFY(w.isVisible());
     QVERIFY(w.windowState() & Qt::WindowMaximized);
 

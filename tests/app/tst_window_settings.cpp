@@ -72,7 +72,7 @@ private slots:
         QVERIFY(!r.window->CBShowClipBrdText->isChecked());
         QVERIFY(r.window->NHighlightWords->isChecked());
         r.window->cbVoices->setCurrentIndex(-1);   // no voice chosen
-        r.window->TntFormDestroy();
+        r.window->finishShutdown();
         QVERIFY(r.dialogs.errors.isEmpty());
         const QString ini = readIni();
         for (const char *line : {"Rate=0", "Volume=80", "Font=\"Tahoma\", 8, [], [clWindowText]",
@@ -86,15 +86,15 @@ private slots:
     {
         {
             Run r;
-            r.window->NToolbarClick();
-            r.window->NPropertybarClick();
+            r.window->NToolbar->trigger();
+            r.window->NPropertybar->trigger();
             r.window->RichEdit1->setLineWrapMode(QTextEdit::NoWrap);
             r.window->TBRate->setValue(-4);
             r.window->TBVolume->setValue(35);
             r.window->NspeakLetterDigit->trigger();   // letters and numbers, from the Speak menu
             r.window->CBShowKeyWord->click();
             r.window->NHighlightWords->trigger();   // View > Highlight Words While Reading off
-            r.window->TntFormDestroy();
+            r.window->finishShutdown();
         }
         Run again;
         TFmain &w = *again.window;
@@ -141,7 +141,7 @@ private slots:
             QCOMPARE(r.window->RichEdit1->palette().color(QPalette::Text), QColor(Qt::red));
             QCOMPARE(r.window->RichEdit1->palette().color(QPalette::Base), QColor(Qt::yellow));
             QCOMPARE(r.window->cbVoices->currentIndex(), 3);
-            r.window->TntFormDestroy();
+            r.window->finishShutdown();
         }
         const QString ini = readIni();
         QVERIFY(ini.contains(QLatin1String("Font=\"DejaVu Sans\", 12, [Bold|Italic], [clRed]")));
@@ -171,7 +171,7 @@ private slots:
             r.window->NFont->trigger();
             QCOMPARE(c.charFormat().foreground().color(), QColor(Qt::green));
             QCOMPARE(r.window->RichEdit1->palette().color(QPalette::Text), QColor(Qt::blue));
-            r.window->TntFormDestroy();
+            r.window->finishShutdown();
         }
         QVERIFY(readIni().contains(QLatin1String("Font=\"DejaVu Sans\", 14, [], [clBlue]")));
     }
@@ -182,7 +182,7 @@ private slots:
         {
             Run r;
             QCOMPARE(r.window->RichEdit1->palette().color(QPalette::Base), r.window->palette().color(QPalette::Base));
-            r.window->TntFormDestroy();
+            r.window->finishShutdown();
         }
         QVERIFY(readIni().contains(QLatin1String("Color=-16777211")));
     }
@@ -209,7 +209,7 @@ private slots:
             QDir().mkpath(iniPath());
         if (historyBlocked)
             QDir().mkpath(historyPath);
-        r.window->TntFormDestroy();
+        r.window->finishShutdown();
         QStringList expected;
         if (settingsBlocked)
             expected << QStringLiteral("Unable to write to ") + iniPath();
@@ -235,7 +235,7 @@ private slots:
         }
         Run r;
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
-        r.window->TntFormDestroy();
+        r.window->finishShutdown();
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("set.ini")});
     }
 

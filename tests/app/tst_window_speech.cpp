@@ -3,6 +3,7 @@
 #include <FakePlatform.h>
 #include <ScriptedDialogs.h>
 #include <app/Umain.h>
+#include <speech/SpVoice.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -75,13 +76,13 @@ private slots:
         FakePlatform platform;
         MainServices s{&dialogs, &platform, {}};
         TFmain w(s);
-        w.SpVoice1AudioLevel(1, 0, 4);
+        emit w.SpVoice1->AudioLevel(1, 0, 4);
         QCOMPARE(w.ProgressBar1->value(), 4);
-        w.SpVoice1AudioLevel(1, 0, 57);
+        emit w.SpVoice1->AudioLevel(1, 0, 57);
         QCOMPARE(w.ProgressBar1->value(), 10);
-        w.SpVoice1AudioLevel(1, 0, -3);
+        emit w.SpVoice1->AudioLevel(1, 0, -3);
         QCOMPARE(w.ProgressBar1->value(), 0);
-        w.SpVoice1EndStream(1, 0);
+        emit w.SpVoice1->EndStream(1, 0);
         QCOMPARE(w.ProgressBar1->value(), 0);
     }
 };

@@ -491,7 +491,7 @@ void ConvertToolsTest::routedThroughOpenDocument()
 
     const QString doc = path(QStringLiteral("Report.DOC"));
     writeFile(doc, "x");
-    documents.OpenDocument(doc);
+    documents.openDocument(doc);
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages.first().text, notInstalled);
     QCOMPARE(url.currentText(), doc);
@@ -500,7 +500,7 @@ void ConvertToolsTest::routedThroughOpenDocument()
 
     const QString pdf = path(QStringLiteral("b.pdf"));
     writeFile(pdf, "x");
-    QVERIFY_THROWS_EXCEPTION(VocarnError, documents.OpenDocument(pdf));
+    QVERIFY_THROWS_EXCEPTION(VocarnError, documents.openDocument(pdf));
     QCOMPARE(url.currentText(), doc);
     QVERIFY(!documents.history().entries().contains(pdf));
     QCOMPARE(editor.toPlainText(), QStringLiteral("before"));

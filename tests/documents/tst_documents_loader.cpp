@@ -89,7 +89,7 @@ void DocumentsLoaderTest::routing()
     writeFile(file, "hello " + name.toUtf8());
     w.editor.setPlainText(QStringLiteral("before"));
     w.url.setEditText(QStringLiteral("typed"));
-    w.documents->OpenDocument(file);
+    w.documents->openDocument(file);
 
     QCOMPARE(w.navigated, kind == "web" ? QStringList{file} : QStringList());
     QCOMPARE(w.word, kind == "word" ? QStringList{file} : QStringList());
@@ -111,19 +111,19 @@ void DocumentsLoaderTest::dropOrderAndErrors()
     Window w;
     writeFile(path("a.txt"), "text a");
     writeFile(path("B.TXT"), "text b");
-    w.documents->WMDropFiles({path("a.txt"), path("B.TXT")});
+    w.documents->openFiles({path("a.txt"), path("B.TXT")});
     QCOMPARE(w.text(), QStringLiteral("text b"));
     QCOMPARE(w.bar(), path("B.TXT"));
     QCOMPARE(w.history(), (QStringList{path("a.txt"), path("B.TXT")}));
 
     // A page first, then a text file: the page is requested, the text shows.
-    w.documents->WMDropFiles({path("page.htm"), path("a.txt")});
+    w.documents->openFiles({path("page.htm"), path("a.txt")});
     QCOMPARE(w.navigated, QStringList{path("page.htm")});
     QCOMPARE(w.text(), QStringLiteral("text a"));
 
     // An error ends the drop: later files are not opened.
     Window w2;
-    QVERIFY_THROWS_EXCEPTION(VocarnError, w2.documents->WMDropFiles({path("a.txt"), path("gone.txt"), path("B.TXT")}));
+    QVERIFY_THROWS_EXCEPTION(VocarnError, w2.documents->openFiles({path("a.txt"), path("gone.txt"), path("B.TXT")}));
     QCOMPARE(w2.text(), QString());
     QCOMPARE(w2.history(), QStringList{path("a.txt")});
 }
@@ -135,7 +135,7 @@ void DocumentsLoaderTest::missingFileClearsEditor()
     w.url.setEditText(QStringLiteral("typed"));
     QDir::setCurrent(m_dir->path());
     try {
-        w.documents->OpenDocument(QStringLiteral("missing.txt"));
+        w.documents->openDocument(QStringLiteral("missing.txt"));
         QFAIL("no error");
     } catch (const VocarnError &e) {
         QCOMPARE(e.message(), QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(path("missing.txt")));
@@ -195,7 +195,7 @@ void DocumentsLoaderTest::specialFilesAreRefused()
     w.editor.setPlainText(QStringLiteral("old text"));
     w.url.setEditText(QStringLiteral("typed"));
     try {
-        w.documents->OpenDocument(file);
+        w.documents->openDocument(file);
         QFAIL("no error");
     } catch (const VocarnError &e) {
         QCOMPARE(e.message(), message);
@@ -211,7 +211,7 @@ void DocumentsLoaderTest::specialFilesAreRefused()
         w.url.setEditText(file);
         QString fromBar;
         try {
-            w.documents->BtnGoClick();
+            w.documents->goToAddress();
         } catch (const VocarnError &e) {
             fromBar = e.message();
         }
@@ -258,7 +258,7 @@ void DocumentsLoaderTest::loadingByTextMode()
     Window w;
     w.documents->editorFile().setPlainText(plainText);
     writeFile(path("file.txt"), bytes);
-    w.documents->OpenDocument(path("file.txt"));
+    w.documents->openDocument(path("file.txt"));
     if (text.isNull())
         QVERIFY(!w.text().isEmpty());   // any bytes load as some text
     else
@@ -278,7 +278,7 @@ void DocumentsLoaderTest::openDialogs()
     Window w;
     writeFile(path("Chosen.TXT"), "chosen");
     w.dialogs.fileNames.enqueue(path("Chosen.TXT"));
-    w.documents->BtnOpenClick();
+    w.documents->openFromDialog();
     QCOMPARE(w.text(), QStringLiteral("chosen"));
     QCOMPARE(w.bar(), path("Chosen.TXT"));
     QCOMPARE(w.dialogs.lastFilter,
@@ -288,13 +288,13 @@ void DocumentsLoaderTest::openDialogs()
                             "Xml files (*.xml);;Any files (*)"));
     // Cancel: nothing happens.
     w.editor.setPlainText(QStringLiteral("kept"));
-    w.documents->NNNOpenClick();
+    w.documents->openFromDialog();
     QCOMPARE(w.dialogs.asked.size(), 2);
     QCOMPARE(w.text(), QStringLiteral("kept"));
     QCOMPARE(w.history(), QStringList{path("Chosen.TXT")});
     // The tray's Open opens the same way.
     w.dialogs.fileNames.enqueue(path("x.pdf"));
-    w.documents->NNNOpenClick();
+    w.documents->openFromDialog();
     QCOMPARE(w.pdf, QStringList{path("x.pdf")});
 }
 
@@ -303,7 +303,7 @@ void DocumentsLoaderTest::addressBarFileBranch()
     Window w;
     writeFile(path("A.TXT"), "file a");
     w.url.setEditText(QStringLiteral(" \t ") + path("A.TXT") + QStringLiteral("  \r\n"));
-    w.documents->BtnGoClick();
+    w.documents->goToAddress();
     QCOMPARE(w.text(), QStringLiteral("file a"));
     QCOMPARE(w.bar(), path("A.TXT"));
     QCOMPARE(w.history(), QStringList{path("A.TXT")});
@@ -312,7 +312,7 @@ void DocumentsLoaderTest::addressBarFileBranch()
     // An existing file whose extension is not routed: nothing at all.
     writeFile(path("notes.md"), "md");
     w.url.setEditText(path("notes.md"));
-    w.documents->BtnGoClick();
+    w.documents->goToAddress();
     QCOMPARE(w.text(), QStringLiteral("file a"));
     QCOMPARE(w.history(), QStringList{path("A.TXT")});
     QVERIFY(w.navigated.isEmpty());
@@ -322,7 +322,7 @@ void DocumentsLoaderTest::addressBarFileBranch()
     if (QFile(path("A.TXT")).open(QIODevice::ReadOnly))
         QSKIP("running with rights that read any file");
     w.url.setEditText(path("A.TXT"));
-    QVERIFY_THROWS_EXCEPTION(VocarnError, w.documents->BtnGoClick());
+    QVERIFY_THROWS_EXCEPTION(VocarnError, w.documents->goToAddress());
 }
 
 void DocumentsLoaderTest::addressBarBrowserBranch()
@@ -330,32 +330,32 @@ void DocumentsLoaderTest::addressBarBrowserBranch()
     Window w;
     const QString address = QStringLiteral("  https://Example.ORG/Some/Path?Q=1 ");
     w.url.setEditText(address);
-    w.documents->BtnGoClick();
+    w.documents->goToAddress();
     QCOMPARE(w.navigated, QStringList{"https://Example.ORG/Some/Path?Q=1"});
     QCOMPARE(w.history(), QStringList{"https://Example.ORG/Some/Path?Q=1"});
     QCOMPARE(w.bar(), address);   // the bar keeps what the user typed
 
     // A folder goes to the browser too.
     w.url.setEditText(m_dir->path());
-    w.documents->BtnGoClick();
+    w.documents->goToAddress();
     QCOMPARE(w.navigated.last(), m_dir->path());
 
     // Blanks only: an empty request, an empty entry each time.
     w.url.setEditText(QStringLiteral("   "));
-    w.documents->BtnGoClick();
-    w.documents->BtnGoClick();
+    w.documents->goToAddress();
+    w.documents->goToAddress();
     QCOMPARE(w.navigated.mid(2), (QStringList{"", ""}));
     QCOMPARE(w.history().mid(2), (QStringList{"", ""}));
 
     // Empty bar: nothing.
     w.url.setEditText(QString());
-    w.documents->BtnGoClick();
+    w.documents->goToAddress();
     QCOMPARE(w.navigated.size(), 4);
 
     // A failing navigate request is dropped silently and records nothing.
     w.navigateFails = true;
     w.url.setEditText(QStringLiteral("http://down/"));
-    w.documents->BtnGoClick();
+    w.documents->goToAddress();
     QCOMPARE(w.history().size(), 4);
 }
 
@@ -363,18 +363,18 @@ void DocumentsLoaderTest::addressBarKeysAndSelect()
 {
     Window w;
     w.url.setEditText(QStringLiteral("http://a/"));
-    w.documents->CUrlKeyDown(Qt::Key_A, Qt::NoModifier);
+    w.documents->addressKeyPressed(Qt::Key_A, Qt::NoModifier);
     QVERIFY(w.navigated.isEmpty());
-    w.documents->CUrlKeyDown(Qt::Key_Return, Qt::ShiftModifier);
-    w.documents->CUrlKeyDown(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
-    w.documents->CUrlKeyDown(Qt::Key_Return, Qt::NoModifier);
+    w.documents->addressKeyPressed(Qt::Key_Return, Qt::ShiftModifier);
+    w.documents->addressKeyPressed(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    w.documents->addressKeyPressed(Qt::Key_Return, Qt::NoModifier);
     QCOMPARE(w.navigated, (QStringList{"http://a/", "http://a/", "http://a/"}));
     QCOMPARE(w.history(), QStringList{"http://a/"});
 
     // Picking an entry runs it; the combo's own Enter never adds items.
-    w.documents->AddToHistory(QStringLiteral("http://b/"));
+    w.documents->addToHistory(QStringLiteral("http://b/"));
     w.url.setCurrentIndex(1);
-    w.documents->CUrlSelect();
+    w.documents->addressChosen();
     QCOMPARE(w.navigated.last(), QStringLiteral("http://b/"));
     w.url.setEditText(QStringLiteral("http://typed/"));
     QTest::keyClick(w.url.lineEdit(), Qt::Key_Return);
@@ -386,13 +386,13 @@ void DocumentsLoaderTest::historyRules()
 {
     Window w;
     w.url.setEditText(QStringLiteral("typed"));
-    w.documents->AddToHistory(QStringLiteral("c:\\a.html"));
+    w.documents->addToHistory(QStringLiteral("c:\\a.html"));
     QCOMPARE(w.bar(), QStringLiteral("typed"));   // adding never changes the bar
     // A name inside a longer entry is still added; an equal one is not.
-    w.documents->AddToHistory(QStringLiteral("c:\\a.htm"));
-    w.documents->AddToHistory(QStringLiteral("c:\\a.htm"));
+    w.documents->addToHistory(QStringLiteral("c:\\a.htm"));
+    w.documents->addToHistory(QStringLiteral("c:\\a.htm"));
     // Names that differ only in case are both kept.
-    w.documents->AddToHistory(QStringLiteral("C:\\A.htm"));
+    w.documents->addToHistory(QStringLiteral("C:\\A.htm"));
     QCOMPARE(w.history(), (QStringList{"c:\\a.html", "c:\\a.htm", "C:\\A.htm"}));
 }
 
@@ -401,17 +401,17 @@ void DocumentsLoaderTest::historyFile()
     Window w;
     const QString folder = m_dir->path();
     // Nothing to write: no file.
-    w.documents->SaveHistory(folder);
+    w.documents->saveHistory(folder);
     QVERIFY(!QFile::exists(path("files.ini")));
     // No file: the history stays empty.
-    w.documents->LoadHistory(folder);
+    w.documents->loadHistory(folder);
     QCOMPARE(w.history(), QStringList());
 
     for (int i = 0; i < 14; ++i) {
         writeFile(path(QStringLiteral("f%1.txt").arg(i)), "x");
-        w.documents->OpenDocument(path(QStringLiteral("f%1.txt").arg(i)));
+        w.documents->openDocument(path(QStringLiteral("f%1.txt").arg(i)));
     }
-    w.documents->SaveHistory(folder);
+    w.documents->saveHistory(folder);
     QStringList newest;
     for (int i = 3; i < 14; ++i)
         newest << path(QStringLiteral("f%1.txt").arg(i));
@@ -422,7 +422,7 @@ void DocumentsLoaderTest::historyFile()
 
     Window again;
     again.url.setEditText(QStringLiteral("typed"));
-    again.documents->LoadHistory(folder);
+    again.documents->loadHistory(folder);
     QCOMPARE(again.history(), newest);
     QCOMPARE(again.bar(), QStringLiteral("typed"));
 
@@ -430,10 +430,10 @@ void DocumentsLoaderTest::historyFile()
     Window odd;
     const QStringList entries{QString(), QStringLiteral("a,\"b\" c"), QString::fromUtf8("\xf0\x9f\x98\x80\xe2\x80\xae")};
     for (const QString &e : entries)
-        odd.documents->AddToHistory(e);
-    odd.documents->SaveHistory(folder);
+        odd.documents->addToHistory(e);
+    odd.documents->saveHistory(folder);
     Window oddBack;
-    oddBack.documents->LoadHistory(folder);
+    oddBack.documents->loadHistory(folder);
     QCOMPARE(oddBack.history(), entries);
 }
 
@@ -442,15 +442,15 @@ void DocumentsLoaderTest::historyFileOtherEncodings()
     const QString folder = m_dir->path();
     Window w;
     writeFile(path("files.ini"), "\xEF\xBB\xBF/d/caf\xC3\xA9.txt\r\nhttp://x/\r\n");
-    w.documents->LoadHistory(folder);
+    w.documents->loadHistory(folder);
     QCOMPARE(w.history(), (QStringList{QString::fromUtf8("/d/caf\xc3\xa9.txt"), "http://x/"}));
-    w.documents->SaveHistory(folder);
+    w.documents->saveHistory(folder);
     QCOMPARE(readAll(path("files.ini")),
              QByteArray("\xFF\xFE") + utf16le(QString::fromUtf8("/d/caf\xc3\xa9.txt\r\nhttp://x/\r\n")));
 
     Window eight;
     writeFile(path("files.ini"), "/d/caf\xE9.txt\n\nlast");
-    eight.documents->LoadHistory(folder);
+    eight.documents->loadHistory(folder);
     QCOMPARE(eight.history(), (QStringList{QString::fromUtf8("/d/caf\xc3\xa9.txt"), "", "last"}));
 
     // Binary junk loads without harm.
@@ -459,9 +459,9 @@ void DocumentsLoaderTest::historyFileOtherEncodings()
     for (int i = 0; i < 70000; ++i)
         bytes.append(char((i * 131) & 0xFF));
     writeFile(path("files.ini"), bytes);
-    junk.documents->LoadHistory(folder);
+    junk.documents->loadHistory(folder);
     QVERIFY(junk.history().size() > 0);
-    junk.documents->SaveHistory(folder);
+    junk.documents->saveHistory(folder);
 }
 
 void DocumentsLoaderTest::paste()
@@ -473,7 +473,7 @@ void DocumentsLoaderTest::paste()
     c.setPosition(11, QTextCursor::KeepAnchor);
     w.editor.setTextCursor(c);
     QApplication::clipboard()->setText(QStringLiteral("there"));
-    w.documents->BtnPasteClick();   // the editor is hidden: pastes without the focus
+    w.documents->paste();   // the editor is hidden: pastes without the focus
     QCOMPARE(w.text(), QStringLiteral("hello there"));
 }
 

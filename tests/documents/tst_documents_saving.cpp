@@ -55,7 +55,7 @@ void DocumentsSavingTest::saveFormats()
     w.editor.setLineWrapMode(QTextEdit::NoWrap);
     w.editor.setPlainText(QString::fromUtf8("caf\xc3\xa9\nsecond line\n\nend"));
     w.dialogs.fileNames.enqueue(path("Dir/Notes.TXT"));
-    w.documents->NSaveClick();
+    w.documents->save();
     QCOMPARE(w.dialogs.lastSaveSuffix, QStringLiteral(".txt"));
     QCOMPARE(w.dialogs.lastFilter, QStringLiteral("Text files (*.txt);;Rtf files (*.rtf);;Any files (*)"));
     // The folder keeps its case, the file's own name is lower-cased.
@@ -65,27 +65,27 @@ void DocumentsSavingTest::saveFormats()
     QVERIFY(w.documents->editorFile().plainText());
 
     w.dialogs.fileNames.enqueue(path("Letter.RTF"));
-    w.documents->NSaveClick();
+    w.documents->save();
     QVERIFY(readAll(path("letter.rtf")).startsWith("{\\rtf1"));
     QVERIFY(!w.documents->editorFile().plainText());
 
     w.dialogs.fileNames.enqueue(path("notes.md"));
-    w.documents->NSaveClick();
+    w.documents->save();
     QVERIFY(readAll(path("notes.md")).startsWith(QByteArray("\xFF\xFE" "c\0", 4)));
     QVERIFY(w.documents->editorFile().plainText());
 
     // Cancel: nothing written, the mode stays.
-    w.documents->NSaveClick();
+    w.documents->save();
     QVERIFY(w.documents->editorFile().plainText());
 
     // An empty editor is exactly the mark; an empty last line is not written.
     w.editor.clear();
     w.dialogs.fileNames.enqueue(path("empty.txt"));
-    w.documents->NSaveClick();
+    w.documents->save();
     QCOMPARE(readAll(path("empty.txt")), QByteArray("\xFF\xFE"));
     w.editor.setPlainText(QStringLiteral("one\n"));
     w.dialogs.fileNames.enqueue(path("one.txt"));
-    w.documents->NSaveClick();
+    w.documents->save();
     QCOMPARE(readAll(path("one.txt")), QByteArray("\xFF\xFE") + utf16le(QStringLiteral("one\r\n")));
 }
 
@@ -109,7 +109,7 @@ void DocumentsSavingTest::saveWrappedAndLongLines()
     QCOMPARE(lines.mid(0, lines.size() - 2).join(QString()).simplified(), paragraph);
 
     // Opened again, the paragraph comes back as several lines.
-    w.documents->OpenDocument(path("wrapped.txt"));
+    w.documents->openDocument(path("wrapped.txt"));
     QCOMPARE(w.editor.document()->blockCount(), lines.size() - 1);
 
     // A line beyond 65535 characters is written whole.
@@ -136,7 +136,7 @@ void DocumentsSavingTest::saveAndReload()
 
     w.documents->saver().saveAs(path("round.rtf"));
     w.editor.clear();
-    w.documents->OpenDocument(path("round.rtf"));   // rich mode after an RTF save
+    w.documents->openDocument(path("round.rtf"));   // rich mode after an RTF save
     QCOMPARE(w.text(), text);
     QTextCursor at(w.editor.document());
     at.setPosition(text.indexOf(QStringLiteral("bold")) + 1);
@@ -145,7 +145,7 @@ void DocumentsSavingTest::saveAndReload()
 
     w.documents->saver().saveAs(path("round.txt"));   // plain mode now
     w.editor.clear();
-    w.documents->OpenDocument(path("round.txt"));
+    w.documents->openDocument(path("round.txt"));
     QCOMPARE(w.text(), text);
 }
 
@@ -184,7 +184,7 @@ void DocumentsSavingTest::longLinesShownInPiecesAndSavedWhole()
 
     Window w;
     w.editor.setLineWrapMode(QTextEdit::NoWrap);
-    w.documents->OpenDocument(path("long.txt"));
+    w.documents->openDocument(path("long.txt"));
     // Lines sharing a paragraph read back as the file's lines (a long line
     // reads back in its pieces).
     const QStringList fileLines = text.split(QLatin1Char('\n'));
@@ -201,7 +201,7 @@ void DocumentsSavingTest::longLinesShownInPiecesAndSavedWhole()
     w.documents->editorFile().setPlainText(false);
     w.documents->saver().saveAs(path("back.rtf"));
     Window rtf;
-    rtf.documents->OpenDocument(path("back.rtf"));
+    rtf.documents->openDocument(path("back.rtf"));
     QCOMPARE(rtf.editor.document()->blockCount(), int(text.count(QLatin1Char('\n'))) + 1);
     QCOMPARE(rtf.text(), text);
 }
@@ -223,8 +223,8 @@ void DocumentsSavingTest::saveErrors()
     QVERIFY_THROWS_EXCEPTION(VocarnError, w.documents->saver().saveAs(path("taken.txt")));
 
     // A history file that cannot be written reports an error.
-    w.documents->AddToHistory(QStringLiteral("x"));
-    QVERIFY_THROWS_EXCEPTION(VocarnError, w.documents->SaveHistory(path("no/such/dir")));
+    w.documents->addToHistory(QStringLiteral("x"));
+    QVERIFY_THROWS_EXCEPTION(VocarnError, w.documents->saveHistory(path("no/such/dir")));
 }
 
 void DocumentsSavingTest::fullDiskKeepsTheOldFile_data()
@@ -244,12 +244,12 @@ void DocumentsSavingTest::fullDiskKeepsTheOldFile()
     disk.put(name, old);
     Window w;
     w.editor.setPlainText(QStringLiteral("new text"));
-    w.documents->AddToHistory(QStringLiteral("c:\\a.txt"));
+    w.documents->addToHistory(QStringLiteral("c:\\a.txt"));
     QString message;
     disk.run([&] {
         try {
             if (name == QLatin1String("files.ini"))
-                w.documents->SaveHistory(disk.folder());
+                w.documents->saveHistory(disk.folder());
             else
                 w.documents->saver().saveAs(disk.filePath(name));
         } catch (const VocarnError &e) {
@@ -262,7 +262,7 @@ void DocumentsSavingTest::fullDiskKeepsTheOldFile()
 
     // With room again the same save goes through.
     if (name == QLatin1String("files.ini"))
-        w.documents->SaveHistory(disk.folder());
+        w.documents->saveHistory(disk.folder());
     else
         w.documents->saver().saveAs(disk.filePath(name));
     QVERIFY(readAll(disk.filePath(name)) != old);

@@ -1,4 +1,5 @@
 #include <echo/KeyEcho.h>
+#include <settings/Settings.h>
 #include <common/VocarnError.h>
 
 #include <QAction>
@@ -13,27 +14,6 @@
 Q_DECLARE_METATYPE(KeyClass)
 
 namespace {
-
-using Handler = void (KeyEcho::*)();
-const Handler kBoxHandlers[] = {&KeyEcho::CBSpeakKeyAllClick, &KeyEcho::CBSpeakletterdigitClick,
-                                &KeyEcho::CBSpeakLetterClick, &KeyEcho::CBSpeakdigitClick,
-                                &KeyEcho::CBSpeakClipBrdClick, &KeyEcho::CBShowKeyWordClick,
-                                &KeyEcho::CBShowClipBrdTextClick};
-const Handler kMainHandlers[] = {&KeyEcho::NSpeakKeyAllClick, &KeyEcho::NspeakLetterDigitClick,
-                                 &KeyEcho::NspeakLetterClick, &KeyEcho::NSpeakdigitClick,
-                                 &KeyEcho::NspeakClipBrdClick, &KeyEcho::NshowKeyWordClick,
-                                 &KeyEcho::NshowclipBrdTextClick};
-const Handler kTrayHandlers[] = {&KeyEcho::NNSpeakKeyAllClick, &KeyEcho::NNSpeakLetterDigitClick,
-                                 &KeyEcho::NNSpeakLetterClick, &KeyEcho::NNSpeakdigitClick,
-                                 &KeyEcho::NNspeakClipBrdClick, &KeyEcho::NNshowkeywordClick,
-                                 &KeyEcho::NNShowclipBrdTextClick};
-
-// How the window hands clicks over.
-enum class Wiring {
-    Echo,    // KeyEcho::connectControls(): box toggled, item triggered
-    Window,  // box clicked; item triggered with Qt's own toggle undone, in
-             // radio groups the window made
-};
 
 // The seven boxes and fourteen items as the window lays them out.
 struct Window {
@@ -52,65 +32,33 @@ struct Window {
     KeyEchoControls controls;
     std::unique_ptr<KeyEcho> echo;
 
-    explicit Window(Wiring wiring = Wiring::Echo)
+    Window()
     {
-        auto box = [&](const char *caption) {
-            auto *b = new QCheckBox(QString::fromLatin1(caption), &bar);
-            boxes.append(b);
-            return b;
+        const char *const captions[][3] = {
+            {"Speak Keys(All)", "Speak keys(All)", "Speak Keys(All)"},
+            {"Speak Keys(Letters and numbers)", "Speak keys(Letters and numbers)", "Speak Keys(Letters and numbers)"},
+            {"Speak key(Only letter)", "Speak keys(Only letters)", "Speak keys(Only letter)"},
+            {"Speak keys(Only number)", "Speak keys(Only numbers)", "Speak Keys(Only number)"},
+            {"Speak Clipboard Text", "Speak Clipboard Text", "Speak Clipboard Text"},
+            {"Show Keystroke", "Show Keystroke", "Show Keystroke"},
+            {"Show Clipboard Text", "Show Clipboard Text", "Show Clipboard Text"},
         };
-        auto item = [&](QMenu &menu, QList<QAction *> &list, const char *caption) {
-            QAction *a = menu.addAction(QString::fromLatin1(caption));
-            list.append(a);
-            return a;
-        };
-        KeyEchoControls &c = controls;
-        c.CBSpeakKeyAll = box("Speak Keys(All)");
-        c.CBSpeakletterdigit = box("Speak Keys(Letters and numbers)");
-        c.CBSpeakLetter = box("Speak key(Only letter)");
-        c.CBSpeakdigit = box("Speak keys(Only number)");
-        c.CBSpeakClipBrd = box("Speak Clipboard Text");
-        c.CBShowKeyWord = box("Show Keystroke");
-        c.CBShowClipBrdText = box("Show Clipboard Text");
-        c.NSpeakKeyAll = item(speakMenu, mainItems, "Speak keys(All)");
-        c.NspeakLetterDigit = item(speakMenu, mainItems, "Speak keys(Letters and numbers)");
-        c.NspeakLetter = item(speakMenu, mainItems, "Speak keys(Only letters)");
-        c.NSpeakdigit = item(speakMenu, mainItems, "Speak keys(Only numbers)");
-        c.NspeakClipBrd = item(speakMenu, mainItems, "Speak Clipboard Text");
-        c.NshowKeyWord = item(speakMenu, mainItems, "Show Keystroke");
-        c.NshowclipBrdText = item(speakMenu, mainItems, "Show Clipboard Text");
-        c.NNSpeakKeyAll = item(trayOptions, trayItems, "Speak Keys(All)");
-        c.NNSpeakLetterDigit = item(trayOptions, trayItems, "Speak Keys(Letters and numbers)");
-        c.NNSpeakLetter = item(trayOptions, trayItems, "Speak keys(Only letter)");
-        c.NNSpeakdigit = item(trayOptions, trayItems, "Speak Keys(Only number)");
-        c.NNspeakClipBrd = item(trayOptions, trayItems, "Speak Clipboard Text");
-        c.NNshowkeyword = item(trayOptions, trayItems, "Show Keystroke");
-        c.NNShowclipBrdText = item(trayOptions, trayItems, "Show Clipboard Text");
-        if (wiring == Wiring::Window) {
-            auto *mainGroup = new QActionGroup(&speakMenu);
-            auto *trayGroup = new QActionGroup(&trayOptions);
-            for (int i : {1, 2, 3})
-                mainGroup->addAction(mainItems[i]);
-            for (int i : {0, 1, 2, 3})
-                trayGroup->addAction(trayItems[i]);
+        for (int i = 0; i < EchoOptionCount; ++i) {
+            EchoOptionControls &c = controls[i];
+            c.box = new QCheckBox(QString::fromLatin1(captions[i][0]), &bar);
+            c.mainItem = speakMenu.addAction(QString::fromLatin1(captions[i][1]));
+            c.trayItem = trayOptions.addAction(QString::fromLatin1(captions[i][2]));
+            boxes.append(c.box);
+            mainItems.append(c.mainItem);
+            trayItems.append(c.trayItem);
         }
-        echo = std::make_unique<KeyEcho>(c, &editor, [this](const QString &t) { return speak(t); });
-        if (wiring == Wiring::Echo) {
-            echo->connectControls();
-            return;
-        }
-        for (int i = 0; i < 7; ++i) {
-            QObject::connect(boxes[i], &QCheckBox::clicked, echo.get(), kBoxHandlers[i]);
-            for (auto [item, handler] : {std::pair{mainItems[i], kMainHandlers[i]}, {trayItems[i], kTrayHandlers[i]}}) {
-                QObject::connect(item, &QAction::triggered, echo.get(), [this, item, handler](bool on) {
-                    {
-                        const QSignalBlocker block(item);
-                        item->setChecked(!on);
-                    }
-                    (echo.get()->*handler)();
-                });
-            }
-        }
+        echo = std::make_unique<KeyEcho>(controls, &editor, [this](const QString &t) { return speak(t); });
+    }
+
+    // What start-up hands over, from set.ini's texts.
+    void applyStored(const QString &mode, const QString &showKey, const QString &showClip, const QString &speakClip)
+    {
+        echo->applyStored(parseEchoMode(mode), parseYesNo(showKey), parseYesNo(showClip), parseYesNo(speakClip));
     }
 
     // One "box main tray" triple per option, e.g. "100 100 100 000 ...".
@@ -156,7 +104,6 @@ QString yesNo(bool on)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Wiring)
 
 class TestKeyEcho : public QObject {
     Q_OBJECT
@@ -189,27 +136,17 @@ void TestKeyEcho::designState()
 void TestKeyEcho::radioGroups()
 {
     Window w;
-    const KeyEchoControls &c = w.controls;
-    QCOMPARE(w.echo->mainModeGroup()->actions(),
-             (QList<QAction *>{c.NspeakLetterDigit, c.NspeakLetter, c.NSpeakdigit}));
-    QCOMPARE(w.echo->trayModeGroup()->actions(),
-             (QList<QAction *>{c.NNSpeakKeyAll, c.NNSpeakLetterDigit, c.NNSpeakLetter, c.NNSpeakdigit}));
+    QCOMPARE(w.echo->mainModeGroup()->actions(), (QList<QAction *>{w.mainItems[1], w.mainItems[2], w.mainItems[3]}));
+    QCOMPARE(w.echo->trayModeGroup()->actions(), w.trayItems.mid(0, 4));
     QVERIFY(w.echo->mainModeGroup()->isExclusive());  // drawn as radio items
     QVERIFY(w.echo->trayModeGroup()->isExclusive());
-    QVERIFY(!c.NSpeakKeyAll->actionGroup());  // a plain check item in the main menu
-    for (QAction *a : {c.NspeakClipBrd, c.NshowKeyWord, c.NshowclipBrdText, c.NNspeakClipBrd, c.NNshowkeyword,
-                       c.NNShowclipBrdText})
+    QVERIFY(!w.mainItems[0]->actionGroup());  // a plain check item in the main menu
+    for (QAction *a : w.mainItems.mid(4) + w.trayItems.mid(4))
         QVERIFY(!a->actionGroup());
-
-    Window windowMade(Wiring::Window);  // the window's own groups are kept
-    QCOMPARE(windowMade.echo->mainModeGroup()->parent(), &windowMade.speakMenu);
-    QCOMPARE(windowMade.echo->trayModeGroup()->parent(), &windowMade.trayOptions);
-    QCOMPARE(windowMade.echo->trayModeGroup()->actions().size(), 4);
 }
 
 void TestKeyEcho::clickShowsInAllThreePlaces_data()
 {
-    QTest::addColumn<Wiring>("wiring");
     QTest::addColumn<int>("place");
     QTest::addColumn<int>("option");
     QTest::addColumn<int>("modeBefore");
@@ -217,19 +154,15 @@ void TestKeyEcho::clickShowsInAllThreePlaces_data()
     const char *const places[] = {"box", "main menu", "tray menu"};
     const char *const options[] = {"All", "LetterDigit", "Letter", "Digit", "SpeakClipBrd", "ShowKeyWord",
                                    "ShowClipBrdText"};
-    for (Wiring wiring : {Wiring::Echo, Wiring::Window}) {
-        const char *w = wiring == Wiring::Echo ? "echo-wired" : "window-wired";
-        for (int p = 0; p < 3; ++p) {
-            for (int o = 0; o < 7; ++o) {
-                if (o < 4) {
-                    for (int before = 0; before <= 4; ++before)
-                        QTest::addRow("%s: %s %s, mode %s before", w, places[p], options[o], kModes[before])
-                            << wiring << p << o << before << false;
-                } else {
-                    for (bool on : {false, true})
-                        QTest::addRow("%s: %s %s, %s before", w, places[p], options[o], on ? "on" : "off")
-                            << wiring << p << o << 2 << on;
-                }
+    for (int p = 0; p < 3; ++p) {
+        for (int o = 0; o < 7; ++o) {
+            if (o < 4) {
+                for (int before = 0; before <= 4; ++before)
+                    QTest::addRow("%s %s, mode %s before", places[p], options[o], kModes[before])
+                        << p << o << before << false;
+            } else {
+                for (bool on : {false, true})
+                    QTest::addRow("%s %s, %s before", places[p], options[o], on ? "on" : "off") << p << o << 2 << on;
             }
         }
     }
@@ -238,17 +171,16 @@ void TestKeyEcho::clickShowsInAllThreePlaces_data()
 // Every click, in each place, shows the same outcome in all three places.
 void TestKeyEcho::clickShowsInAllThreePlaces()
 {
-    QFETCH(Wiring, wiring);
     QFETCH(int, place);
     QFETCH(int, option);
     QFETCH(int, modeBefore);
     QFETCH(bool, switchBefore);
-    Window w(wiring);
+    Window w;
     // The other switches are set differently so that a stray change shows.
     bool sw[3] = {true, false, true};
     if (option >= 4)
         sw[option - 4] = switchBefore;
-    w.echo->applyStored(kModes[modeBefore], yesNo(sw[1]), yesNo(sw[2]), yesNo(sw[0]));
+    w.applyStored(kModes[modeBefore], yesNo(sw[1]), yesNo(sw[2]), yesNo(sw[0]));
     QCOMPARE(w.marks(), expected(modeBefore, sw[0], sw[1], sw[2]));
 
     w.click(place, option);
@@ -265,28 +197,28 @@ void TestKeyEcho::clickShowsInAllThreePlaces()
 void TestKeyEcho::boxSetByCodeRunsTheRule()
 {
     Window w;
-    w.controls.CBSpeakLetter->setChecked(true);
+    w.boxes[2]->setChecked(true);
     QCOMPARE(w.marks(), expected(3, false, false, false));
-    w.controls.CBSpeakKeyAll->setChecked(true);
+    w.boxes[0]->setChecked(true);
     QCOMPARE(w.marks(), expected(1, false, false, false));
-    w.controls.CBShowKeyWord->setChecked(true);
+    w.boxes[5]->setChecked(true);
     QCOMPARE(w.marks(), expected(1, false, true, false));
-    w.controls.CBSpeakKeyAll->setChecked(false);
+    w.boxes[0]->setChecked(false);
     QCOMPARE(w.marks(), expected(0, false, true, false));
 }
 
 void TestKeyEcho::onlyNumbersFromTheMainMenu()
 {
     Window w;
-    w.echo->applyStored("All", "No", "No", "Yes");
-    w.controls.NSpeakdigit->trigger();
-    QVERIFY(w.controls.CBSpeakdigit->isChecked());
-    QVERIFY(w.controls.NNSpeakdigit->isChecked());
-    QVERIFY(w.controls.NSpeakdigit->isChecked());
-    for (QAction *a : {w.controls.NSpeakKeyAll, w.controls.NspeakLetterDigit, w.controls.NspeakLetter,
-                       w.controls.NNSpeakKeyAll, w.controls.NNSpeakLetterDigit, w.controls.NNSpeakLetter})
+    w.applyStored("All", "No", "No", "Yes");
+    w.mainItems[3]->trigger();
+    QVERIFY(w.boxes[3]->isChecked());
+    QVERIFY(w.trayItems[3]->isChecked());
+    QVERIFY(w.mainItems[3]->isChecked());
+    for (QAction *a : {w.mainItems[0], w.mainItems[1], w.mainItems[2],
+                       w.trayItems[0], w.trayItems[1], w.trayItems[2]})
         QVERIFY(!a->isChecked());
-    QVERIFY(w.controls.CBSpeakClipBrd->isChecked());
+    QVERIFY(w.boxes[4]->isChecked());
 }
 
 void TestKeyEcho::startUp_data()
@@ -318,8 +250,8 @@ void TestKeyEcho::startUp()
     QFETCH(QString, marks);
     Window w;
     if (!before.isEmpty())
-        w.echo->applyStored(before, "No", "No", "No");
-    w.echo->applyStored(stored[0], stored[1], stored[2], stored[3]);
+        w.applyStored(before, "No", "No", "No");
+    w.applyStored(stored[0], stored[1], stored[2], stored[3]);
     QCOMPARE(w.marks(), marks);
     QVERIFY(w.spoken.isEmpty());  // nothing is spoken when an option changes
 }
@@ -327,18 +259,23 @@ void TestKeyEcho::startUp()
 void TestKeyEcho::storedValues()
 {
     Window w;
-    QCOMPARE(w.echo->storedMode(), QString("None"));
+    QCOMPARE(w.echo->mode(), EchoMode::None);
     for (const char *mode : {"All", "LetterDigit", "Letter", "Digit"}) {
-        w.echo->applyStored(mode, "Yes", "No", "Yes");
-        QCOMPARE(w.echo->storedMode(), QString(mode));
+        w.applyStored(mode, "Yes", "No", "Yes");
+        QCOMPARE(echoModeText(w.echo->mode()), QString(mode));
     }
     QVERIFY(w.echo->showKeystroke());
     QVERIFY(w.echo->speakClipboard());
     QVERIFY(!w.echo->showClipboard());
-    QCOMPARE(KeyEcho::storedFlag(true), QString("Yes"));
-    QCOMPARE(KeyEcho::storedFlag(false), QString("No"));
-    QCOMPARE(KeyEcho::parseMode("LetterDigit"), std::optional<EchoMode>(EchoMode::LetterDigit));
-    QCOMPARE(KeyEcho::parseMode("letterdigit"), std::optional<EchoMode>());
+    QCOMPARE(parseEchoMode("LetterDigit"), std::optional<EchoMode>(EchoMode::LetterDigit));
+    QCOMPARE(parseEchoMode("letterdigit"), std::optional<EchoMode>());
+
+    // Several mode boxes on (set behind the rules' back): the last wins.
+    for (int i : {0, 1, 3}) {
+        const QSignalBlocker block(w.boxes[i]);
+        w.boxes[i]->setChecked(true);
+    }
+    QCOMPARE(w.echo->mode(), EchoMode::Digit);
 }
 
 void TestKeyEcho::echoKey_data()
@@ -369,8 +306,8 @@ void TestKeyEcho::echoKey()
     QFETCH(KeyClass, keyClass);
     QFETCH(bool, spoken);
     Window w;
-    w.echo->applyStored(mode, "No", "No", "No");
-    w.echo->EchoKey(name, keyClass);
+    w.applyStored(mode, "No", "No", "No");
+    w.echo->echoKey(name, keyClass);
     QCOMPARE(w.spoken, spoken ? QStringList{name} : QStringList{});
     QCOMPARE(w.editor.toPlainText(), QString());  // Show Keystroke off
 }
@@ -378,10 +315,10 @@ void TestKeyEcho::echoKey()
 void TestKeyEcho::showKeystrokeAppendsLines()
 {
     Window w;
-    w.echo->applyStored("None", "Yes", "No", "No");
-    w.echo->EchoKey("A", KeyClass::Letter);
+    w.applyStored("None", "Yes", "No", "No");
+    w.echo->echoKey("A", KeyClass::Letter);
     QCOMPARE(w.editor.toPlainText(), QString("A"));
-    w.echo->EchoKey("Space", KeyClass::Other);
+    w.echo->echoKey("Space", KeyClass::Other);
     QCOMPARE(w.editor.toPlainText(), QString("A\nSpace"));
     QVERIFY(w.spoken.isEmpty());  // mode None: shown, not spoken
 
@@ -390,9 +327,9 @@ void TestKeyEcho::showKeystrokeAppendsLines()
     QTextCursor c = w.editor.textCursor();
     c.setPosition(3);
     w.editor.setTextCursor(c);
-    w.echo->applyStored("Digit", "Yes", "No", "No");
-    w.echo->EchoKey("7", KeyClass::Digit);
-    w.echo->EchoKey("<00>", KeyClass::Other);
+    w.applyStored("Digit", "Yes", "No", "No");
+    w.echo->echoKey("7", KeyClass::Digit);
+    w.echo->echoKey("<00>", KeyClass::Other);
     QCOMPARE(w.editor.toPlainText(), QString("Chapter one\nIt was late.\n7\n<00>"));
     QCOMPARE(w.spoken, QStringList{"7"});
     QCOMPARE(w.editor.textCursor().position(), 3);
@@ -401,22 +338,22 @@ void TestKeyEcho::showKeystrokeAppendsLines()
 void TestKeyEcho::failedSkipDropsTheKey()
 {
     Window w;
-    w.echo->applyStored("All", "Yes", "No", "No");
+    w.applyStored("All", "Yes", "No", "No");
     w.speak = [](const QString &) { return false; };
-    w.echo->EchoKey("A", KeyClass::Letter);
+    w.echo->echoKey("A", KeyClass::Letter);
     QCOMPARE(w.editor.toPlainText(), QString());
     // A key that is not to be spoken is still shown.
-    w.echo->applyStored("Digit", "Yes", "No", "No");
-    w.echo->EchoKey("A", KeyClass::Letter);
+    w.applyStored("Digit", "Yes", "No", "No");
+    w.echo->echoKey("A", KeyClass::Letter);
     QCOMPARE(w.editor.toPlainText(), QString("A"));
 }
 
 void TestKeyEcho::failedSpeakReachesTheCaller()
 {
     Window w;
-    w.echo->applyStored("All", "Yes", "No", "No");
+    w.applyStored("All", "Yes", "No", "No");
     w.speak = [](const QString &) -> bool { throw VocarnError("Speak failed"); };
-    QVERIFY_THROWS_EXCEPTION(VocarnError, w.echo->EchoKey("A", KeyClass::Letter));
+    QVERIFY_THROWS_EXCEPTION(VocarnError, w.echo->echoKey("A", KeyClass::Letter));
     QCOMPARE(w.editor.toPlainText(), QString());
 }
 

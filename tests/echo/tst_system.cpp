@@ -295,25 +295,17 @@ void TestSystem::echoShowsAndSpeaksKeys()
     QWidget bar;
     QMenu mainMenu, trayMenu;
     KeyEchoControls c;
-    QCheckBox *boxes[7];
-    for (auto &b : boxes)
-        b = new QCheckBox(&bar);
-    c.CBSpeakKeyAll = boxes[0]; c.CBSpeakletterdigit = boxes[1]; c.CBSpeakLetter = boxes[2];
-    c.CBSpeakdigit = boxes[3]; c.CBSpeakClipBrd = boxes[4]; c.CBShowKeyWord = boxes[5];
-    c.CBShowClipBrdText = boxes[6];
-    for (QAction **a : {&c.NSpeakKeyAll, &c.NspeakLetterDigit, &c.NspeakLetter, &c.NSpeakdigit, &c.NspeakClipBrd,
-                        &c.NshowKeyWord, &c.NshowclipBrdText})
-        *a = mainMenu.addAction("x");
-    for (QAction **a : {&c.NNSpeakKeyAll, &c.NNSpeakLetterDigit, &c.NNSpeakLetter, &c.NNSpeakdigit,
-                        &c.NNspeakClipBrd, &c.NNshowkeyword, &c.NNShowclipBrdText})
-        *a = trayMenu.addAction("x");
+    for (EchoOptionControls &o : c) {
+        o.box = new QCheckBox(&bar);
+        o.mainItem = mainMenu.addAction("x");
+        o.trayItem = trayMenu.addAction("x");
+    }
     QTextEdit editor;
     QStringList spoken;
     KeyEcho echo(c, &editor, [&](const QString &t) { spoken.append(t); return true; });
-    echo.connectControls();
-    echo.applyStored("LetterDigit", "Yes", "No", "Yes");
+    echo.applyStored(EchoMode::LetterDigit, true, false, true);
 
-    KeyMessageFilter filter(m_names.get(), [&](const QString &n, KeyClass k) { echo.EchoKey(n, k); });
+    KeyMessageFilter filter(m_names.get(), [&](const QString &n, KeyClass k) { echo.echoKey(n, k); });
     filter.setMessageType(m_recorder.type);
     qApp->installNativeEventFilter(&filter);  // ahead of the fixture's filter...
     qApp->removeNativeEventFilter(&m_recorder);

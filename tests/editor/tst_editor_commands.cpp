@@ -64,18 +64,18 @@ void EditorCommandsTest::undoRedoItemsFollowTheHistory()
     QVERIFY(f.undo.isEnabled());
     QVERIFY(!f.redo.isEnabled());
 
-    f.commands.NUndoClick();
+    f.commands.undo();
     QCOMPARE(f.editor->toPlainText(), QString());
     QVERIFY(!f.undo.isEnabled());
     QVERIFY(f.redo.isEnabled());
 
-    f.commands.NRedoClick();
+    f.commands.redo();
     QCOMPARE(f.editor->toPlainText(), QStringLiteral("hello"));
     QVERIFY(f.undo.isEnabled());
     QVERIFY(!f.redo.isEnabled());
 
     // A new edit after an undo drops the redo step.
-    f.commands.NUndoClick();
+    f.commands.undo();
     f.editor->insertPlainText(QStringLiteral("x"));
     QVERIFY(f.undo.isEnabled());
     QVERIFY(!f.redo.isEnabled());
@@ -90,8 +90,8 @@ void EditorCommandsTest::undoRedoWithNothingToDo()
 {
     Fixture f;
     f.editor->setPlainText(QStringLiteral("text"));
-    f.commands.NUndoClick();
-    f.commands.NRedoClick();
+    f.commands.undo();
+    f.commands.redo();
     QCOMPARE(f.editor->toPlainText(), QStringLiteral("text"));
 }
 
@@ -103,9 +103,9 @@ void EditorCommandsTest::nothingSelectedChangesNothing()
     QApplication::clipboard()->setText(QStringLiteral("clip"));
     f.showWithFocusElsewhere();
 
-    f.commands.NcutClick();
-    f.commands.NCopyClick();
-    f.commands.NDeleteClick();
+    f.commands.cut();
+    f.commands.copy();
+    f.commands.deleteSelection();
     QCOMPARE(f.editor->toPlainText(), QStringLiteral("keep me"));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("clip"));
     QVERIFY(!f.editor->document()->isUndoAvailable());
@@ -119,26 +119,26 @@ void EditorCommandsTest::cutCopyDeleteTheSelection()
     f.showWithFocusElsewhere();
 
     selectRange(f.editor, 4, 3);
-    f.commands.NCopyClick();
+    f.commands.copy();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("two"));
     QCOMPARE(f.editor->toPlainText(), QStringLiteral("one two three"));
     QVERIFY(f.editor->hasFocus());
 
     f.other->setFocus();
     selectRange(f.editor, 0, 4);
-    f.commands.NcutClick();
+    f.commands.cut();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("one "));
     QCOMPARE(f.editor->toPlainText(), QStringLiteral("two three"));
     QVERIFY(f.editor->hasFocus());
 
     f.other->setFocus();
     selectRange(f.editor, 3, 6);
-    f.commands.NDeleteClick();
+    f.commands.deleteSelection();
     QCOMPARE(f.editor->toPlainText(), QStringLiteral("two"));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("one "));
     QVERIFY(f.editor->hasFocus());
     // Delete is one undoable edit.
-    f.commands.NUndoClick();
+    f.commands.undo();
     QCOMPARE(f.editor->toPlainText(), QStringLiteral("two three"));
 }
 
@@ -148,10 +148,10 @@ void EditorCommandsTest::pasteReplacesTheSelection()
     f.editor->setPlainText(QStringLiteral("red green blue"));
     QApplication::clipboard()->setText(QString::fromUtf8("жёлтый"));
     selectRange(f.editor, 4, 5);
-    f.commands.NPasteClick();
+    f.commands.paste();
     QCOMPARE(f.editor->toPlainText(), QString::fromUtf8("red жёлтый blue"));
     selectRange(f.editor, 0, 0);
-    f.commands.NPasteClick();
+    f.commands.paste();
     QCOMPARE(f.editor->toPlainText(), QString::fromUtf8("жёлтыйred жёлтый blue"));
 }
 
@@ -159,7 +159,7 @@ void EditorCommandsTest::selectAll()
 {
     Fixture f;
     f.editor->setPlainText(QStringLiteral("a\nb"));
-    f.commands.NSeleteAllClick();
+    f.commands.selectAll();
     QCOMPARE(selectionStart(f.editor), qsizetype(0));
     QCOMPARE(selectionEnd(f.editor), qsizetype(3));
 }
@@ -168,12 +168,12 @@ void EditorCommandsTest::mouseUpRefreshesSelectionItems()
 {
     Fixture f;
     f.editor->setPlainText(QStringLiteral("abc"));
-    f.commands.TntFormMouseUp();
+    f.commands.updateSelectionItems();
     QVERIFY(!f.cut.isEnabled());
     QVERIFY(!f.copy.isEnabled());
     QVERIFY(!f.remove.isEnabled());
     selectRange(f.editor, 1, 1);
-    f.commands.TntFormMouseUp();
+    f.commands.updateSelectionItems();
     QVERIFY(f.cut.isEnabled());
     QVERIFY(f.copy.isEnabled());
     QVERIFY(f.remove.isEnabled());

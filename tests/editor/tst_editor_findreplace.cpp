@@ -240,8 +240,8 @@ void EditorFindReplaceTest::nonLatinSelectsExactly()
 void EditorFindReplaceTest::dialogsAreModeless()
 {
     Fixture f(QStringLiteral("text"));
-    f.findReplace.NfindClick();
-    f.findReplace.NReplaceClick();
+    f.findReplace.showFindDialog();
+    f.findReplace.showReplaceDialog();
     QVERIFY(f.findReplace.findDialog()->isVisible());
     QVERIFY(f.findReplace.replaceDialog()->isVisible());
     QVERIFY(!f.findReplace.findDialog()->isModal());
@@ -271,7 +271,7 @@ void EditorFindReplaceTest::replaceDialogFindNextDoesNothing()
 void EditorFindReplaceTest::enterInReplaceDialogReplacesNothing()
 {
     Fixture f(QStringLiteral("cat cat"));
-    f.findReplace.NReplaceClick();
+    f.findReplace.showReplaceDialog();
     ReplaceDialog *d = f.findReplace.replaceDialog();
     QVERIFY(d->findNextButton->isDefault());
     d->findEdit->setText(QStringLiteral("cat"));

@@ -97,8 +97,8 @@ void EditorFormattingTest::alignmentDropsFormatting()
     f.setBoldText();
     QVERIFY(f.anyBold());
     selectRange(&f.editor, 3, 4);
-    void (Formatting::*const commands[])() = {&Formatting::NCenterClick, &Formatting::NRightClick,
-                                               &Formatting::NLeftClick};
+    void (Formatting::*const commands[])() = {&Formatting::alignCenter, &Formatting::alignRight,
+                                               &Formatting::alignLeft};
     (f.formatting.*commands[command])();
 
     QCOMPARE(f.editor.toPlainText(), QStringLiteral("plain bold plain\nsecond line"));
@@ -127,14 +127,14 @@ void EditorFormattingTest::alignLeftShowsBusyCursor()
         const QCursor *c = QGuiApplication::overrideCursor();
         shapes << (c ? int(c->shape()) : -1);
     });
-    f.formatting.NLeftClick();
+    f.formatting.alignLeft();
     QVERIFY(!shapes.isEmpty());
     QVERIFY(!shapes.contains(-1));
     QVERIFY(shapes.contains(int(Qt::WaitCursor)));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
     shapes.clear();
-    f.formatting.NCenterClick();
+    f.formatting.alignCenter();
     QVERIFY(!shapes.isEmpty());
     QVERIFY(!shapes.contains(int(Qt::WaitCursor)));
 }
@@ -143,7 +143,7 @@ void EditorFormattingTest::alignmentIsUndoable()
 {
     Fixture f;
     f.setBoldText();
-    f.formatting.NCenterClick();
+    f.formatting.alignCenter();
     QVERIFY(!f.anyBold());
     f.editor.undo();
     QVERIFY(f.anyBold());
@@ -157,7 +157,7 @@ void EditorFormattingTest::alignmentKeepsEveryCharacter()
     // empty paragraph and an empty last paragraph.
     const QString text = QString::fromUtf8("a\u00a0b \U00020000 c\n\nend\n");
     f.editor.setPlainText(text);
-    f.formatting.NRightClick();
+    f.formatting.alignRight();
     QCOMPARE(f.editor.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n'), text);
 }
 
@@ -171,13 +171,13 @@ void EditorFormattingTest::dateTimeGoesAtTheEnd()
     QVERIFY(stamp.size() > 8);
 
     selectRange(&f.editor, 2, 5);   // caret and selection in the middle
-    f.formatting.NDateTimeClick();
+    f.formatting.insertDateTime();
     QCOMPARE(f.editor.toPlainText(), QStringLiteral("plain bold plain\nsecond line") + stamp);
     QVERIFY(f.anyBold());   // the rest of the text keeps its formatting
 
     selectRange(&f.editor, 0, 0);
     f.formatting.setClock([] { return QDateTime(QDate(2023, 11, 29), QTime(0, 0)); });
-    f.formatting.NDateTimeClick();
+    f.formatting.insertDateTime();
     QCOMPARE(f.editor.toPlainText(), QStringLiteral("plain bold plain\nsecond line") + stamp
                  + QLocale::system().toString(QDate(2023, 11, 29), QLocale::ShortFormat));
     f.editor.undo();
@@ -196,7 +196,7 @@ void EditorFormattingTest::fontOnSelectionOnly()
     chosen.setPointSize(20);
     chosen.setItalic(true);
     f.dialogs.fonts.enqueue(chosen);
-    f.formatting.NFontClick();
+    f.formatting.chooseFont();
     QCOMPARE(f.dialogs.asked, QStringList{QStringLiteral("font")});
 
     for (int pos = 1; pos <= f.editor.document()->characterCount() - 1; ++pos) {
@@ -219,7 +219,7 @@ void EditorFormattingTest::fontWithoutSelectionIsTheBaseFont()
     QFont chosen(QStringLiteral("DejaVu Serif"));
     chosen.setPointSize(14);
     f.dialogs.fonts.enqueue(chosen);
-    f.formatting.NFontClick();
+    f.formatting.chooseFont();
     QCOMPARE(f.formatting.baseFont().family(), QStringLiteral("DejaVu Serif"));
     QCOMPARE(f.formatting.baseFont().pointSize(), 14);
     QCOMPARE(f.editor.document()->defaultFont().pointSize(), 14);
@@ -234,7 +234,7 @@ void EditorFormattingTest::fontCancelled()
     Fixture f;
     const QFont before = f.formatting.baseFont();
     f.editor.setPlainText(QStringLiteral("text"));
-    f.formatting.NFontClick();   // the scripted dialog cancels
+    f.formatting.chooseFont();   // the scripted dialog cancels
     QCOMPARE(f.formatting.baseFont(), before);
     QVERIFY(!f.editor.document()->isUndoAvailable());
 }
@@ -242,12 +242,12 @@ void EditorFormattingTest::fontCancelled()
 void EditorFormattingTest::wordWrapAndCheckMark()
 {
     Fixture f;
-    f.formatting.NWordWrapClick();
+    f.formatting.toggleWordWrap();
     QCOMPARE(f.editor.lineWrapMode(), QTextEdit::NoWrap);
     QVERIFY(!f.wordWrapItem.isChecked());
     QVERIFY(!f.formatting.wordWrap());
     // From the menu: the item flips its own mark before the handler runs.
-    QObject::connect(&f.wordWrapItem, &QAction::triggered, &f.formatting, &Formatting::NWordWrapClick);
+    QObject::connect(&f.wordWrapItem, &QAction::triggered, &f.formatting, &Formatting::toggleWordWrap);
     f.wordWrapItem.trigger();
     QCOMPARE(f.editor.lineWrapMode(), QTextEdit::WidgetWidth);
     QVERIFY(f.wordWrapItem.isChecked());
@@ -263,10 +263,10 @@ void EditorFormattingTest::backgroundColour()
 {
     Fixture f;
     const QColor before = f.formatting.backgroundColor();
-    f.formatting.NBackColorClick();   // cancelled
+    f.formatting.chooseBackgroundColor();   // cancelled
     QCOMPARE(f.formatting.backgroundColor(), before);
     f.dialogs.colors.enqueue(QColor(10, 200, 30));
-    f.formatting.NBackColorClick();
+    f.formatting.chooseBackgroundColor();
     QCOMPARE(f.formatting.backgroundColor(), QColor(10, 200, 30));
     QCOMPARE(f.editor.viewport()->palette().color(QPalette::Base), QColor(10, 200, 30));
     f.formatting.setBaseFontColor(QColor(Qt::darkBlue));

@@ -82,7 +82,7 @@ void EditorPrintingTest::twoPagesReadBack()
     printing.printer()->setOutputFileName(pdf);
     printing.printer()->setPageSize(QPageSize(QPageSize::A4));
     dialogs.printAnswers.enqueue(true);
-    printing.NPrintClick();
+    printing.print();
 
     QCOMPARE(dialogs.asked, QStringList{QStringLiteral("print")});
     QVERIFY(dialogs.messages.isEmpty());
@@ -122,7 +122,7 @@ void EditorPrintingTest::cancelPrintsNothing()
     const QString pdf = m_dir.filePath(QStringLiteral("cancelled.pdf"));
     printing.printer()->setOutputFormat(QPrinter::PdfFormat);
     printing.printer()->setOutputFileName(pdf);
-    printing.NPrintClick();   // the scripted dialog cancels
+    printing.print();   // the scripted dialog cancels
     QCOMPARE(dialogs.asked, QStringList{QStringLiteral("print")});
     QVERIFY(dialogs.messages.isEmpty());
     QVERIFY(!QFile::exists(pdf));
@@ -137,7 +137,7 @@ void EditorPrintingTest::errorShowsMessageAndPrinterStaysUsable()
     printing.printer()->setOutputFormat(QPrinter::PdfFormat);
     printing.printer()->setOutputFileName(m_dir.filePath(QStringLiteral("missing-folder/out.pdf")));
     dialogs.printAnswers.enqueue(true);
-    printing.NPrintClick();
+    printing.print();
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages[0].text, QStringLiteral("Printer Error!"));
 
@@ -145,7 +145,7 @@ void EditorPrintingTest::errorShowsMessageAndPrinterStaysUsable()
     const QString pdf = m_dir.filePath(QStringLiteral("after-error.pdf"));
     printing.printer()->setOutputFileName(pdf);
     dialogs.printAnswers.enqueue(true);
-    printing.NPrintClick();
+    printing.print();
     QCOMPARE(dialogs.messages.size(), 1);
     QVERIFY(QFile(pdf).size() > 0);
 }
@@ -159,7 +159,7 @@ void EditorPrintingTest::noPrinterIsAnError()
     printing.printer()->setOutputFormat(QPrinter::PdfFormat);
     printing.printer()->setOutputFileName(QString());
     dialogs.printAnswers.enqueue(true);
-    printing.NPrintClick();
+    printing.print();
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages[0].text, QStringLiteral("Printer Error!"));
 }
@@ -169,13 +169,13 @@ void EditorPrintingTest::printSetup()
     QTextEdit editor;
     ScriptedDialogs good;
     Printing printing(&editor, good);
-    printing.NPrintSetupClick();
+    printing.printSetup();
     QCOMPARE(good.asked, QStringList{QStringLiteral("pagesetup")});
     QVERIFY(good.messages.isEmpty());
 
     FailingSetupDialogs failing;
     Printing failingPrinting(&editor, failing);
-    failingPrinting.NPrintSetupClick();
+    failingPrinting.printSetup();
     QCOMPARE(failing.messages.size(), 1);
     QCOMPARE(failing.messages[0].text, QStringLiteral("Printer Setup Error!"));
 }

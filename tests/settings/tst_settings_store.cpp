@@ -47,7 +47,7 @@ private:
 
 } // namespace
 
-Q_DECLARE_METATYPE(KeyEchoMode)
+Q_DECLARE_METATYPE(std::optional<EchoMode>)
 
 class SettingsStoreTest : public QObject {
     Q_OBJECT
@@ -57,7 +57,6 @@ private slots:
     void keyEchoVocabularyIsExact_data();
     void keyEchoVocabularyIsExact();
     void yesNoIsExact();
-    void boxesToModeLastWins();
     void writtenSpellingsReplaceReadSpellings();
     void colourAsDecimalOrHexReadsAlike();
     void malformedValuesGiveDefaults();
@@ -77,10 +76,10 @@ void SettingsStoreTest::firstRunDefaultsAndTheirWriteAtExit()
     const QString path = dir.filePath("set.ini");
     const StoredSettings s = readStartupSettings(path, "English");
     QCOMPARE(s.engine, -1);
-    QCOMPARE(s.keyEchoMode(), KeyEchoMode::All);
-    QCOMPARE(parseYesNo(s.showKeyWord), std::optional<bool>(false));
-    QCOMPARE(parseYesNo(s.showClipBrdText), std::optional<bool>(false));
-    QCOMPARE(parseYesNo(s.speakClipBrd), std::optional<bool>(true));
+    QCOMPARE(s.keyEchoMode, std::optional<EchoMode>(EchoMode::All));
+    QCOMPARE(s.showKeyWord, std::optional<bool>(false));
+    QCOMPARE(s.showClipBrdText, std::optional<bool>(false));
+    QCOMPARE(s.speakClipBrd, std::optional<bool>(true));
     QCOMPARE(parseYesNo(s.highlightWords), std::optional<bool>(true));
     QCOMPARE(s.rate, 0);
     QCOMPARE(s.volume, 80);
@@ -93,7 +92,7 @@ void SettingsStoreTest::firstRunDefaultsAndTheirWriteAtExit()
 
     // Controls as start-up left them, then exit with no voice selected.
     ShutdownValues v;
-    v.speakKeyAll = true;
+    v.keyEchoMode = EchoMode::All;
     v.fontText = "\"Tahoma\", 8, [], [clWindowText]";
     writeShutdownSettings(path, v);
     QCOMPARE(readAll(path), QByteArray("[set]\n"
@@ -127,7 +126,7 @@ void SettingsStoreTest::everyKeyRoundTrips()
     v.addressBar = true;
     v.progressBar = false;
     v.propertyBar = false;
-    v.speakLetterDigit = true;
+    v.keyEchoMode = EchoMode::LetterDigit;
     v.showKeyWord = true;
     v.speakClipBrd = false;
     v.showClipBrdText = true;
@@ -146,55 +145,46 @@ void SettingsStoreTest::everyKeyRoundTrips()
     QCOMPARE(s.addressBar, true);
     QCOMPARE(s.progressBar, false);
     QCOMPARE(s.propertyBar, false);
-    QCOMPARE(s.keyEchoMode(), KeyEchoMode::LetterDigit);
-    QCOMPARE(parseYesNo(s.showKeyWord), std::optional<bool>(true));
-    QCOMPARE(parseYesNo(s.speakClipBrd), std::optional<bool>(false));
-    QCOMPARE(parseYesNo(s.showClipBrdText), std::optional<bool>(true));
+    QCOMPARE(s.keyEchoMode, std::optional<EchoMode>(EchoMode::LetterDigit));
+    QCOMPARE(s.showKeyWord, std::optional<bool>(true));
+    QCOMPARE(s.speakClipBrd, std::optional<bool>(false));
+    QCOMPARE(s.showClipBrdText, std::optional<bool>(true));
     QCOMPARE(s.engine, 3);
     QCOMPARE(parseYesNo(s.highlightWords), std::optional<bool>(false));
     QCOMPARE(s.languageName, QString("English"));  // never written
 
     // Every key echo mode, "None" included, comes back.
-    for (auto [all, ld, l, d, mode] : {std::tuple{true, false, false, false, KeyEchoMode::All},
-                                        std::tuple{false, false, true, false, KeyEchoMode::Letter},
-                                        std::tuple{false, false, false, true, KeyEchoMode::Digit},
-                                        std::tuple{false, false, false, false, KeyEchoMode::None}}) {
+    for (EchoMode mode : {EchoMode::All, EchoMode::Letter, EchoMode::Digit, EchoMode::None}) {
         ShutdownValues m;
-        m.speakKeyAll = all;
-        m.speakLetterDigit = ld;
-        m.speakLetter = l;
-        m.speakDigit = d;
+        m.keyEchoMode = mode;
         writeShutdownSettings(path, m);
-        QCOMPARE(readStartupSettings(path, "").keyEchoMode(), mode);
+        QCOMPARE(readStartupSettings(path, "").keyEchoMode, std::optional<EchoMode>(mode));
     }
 }
 
 void SettingsStoreTest::keyEchoVocabularyIsExact_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<KeyEchoMode>("mode");
-    QTest::newRow("All") << "All" << KeyEchoMode::All;
-    QTest::newRow("LetterDigit") << "LetterDigit" << KeyEchoMode::LetterDigit;
-    QTest::newRow("Letter") << "Letter" << KeyEchoMode::Letter;
-    QTest::newRow("Digit") << "Digit" << KeyEchoMode::Digit;
-    QTest::newRow("None") << "None" << KeyEchoMode::None;
-    QTest::newRow("all") << "all" << KeyEchoMode::Unknown;
-    QTest::newRow("ALL") << "ALL" << KeyEchoMode::Unknown;
-    QTest::newRow("letterdigit") << "letterdigit" << KeyEchoMode::Unknown;
-    QTest::newRow("empty") << "" << KeyEchoMode::Unknown;
-    QTest::newRow("junk") << "Everything" << KeyEchoMode::Unknown;
+    QTest::addColumn<std::optional<EchoMode>>("mode");
+    QTest::newRow("All") << "All" << std::optional<EchoMode>(EchoMode::All);
+    QTest::newRow("LetterDigit") << "LetterDigit" << std::optional<EchoMode>(EchoMode::LetterDigit);
+    QTest::newRow("Letter") << "Letter" << std::optional<EchoMode>(EchoMode::Letter);
+    QTest::newRow("Digit") << "Digit" << std::optional<EchoMode>(EchoMode::Digit);
+    QTest::newRow("None") << "None" << std::optional<EchoMode>(EchoMode::None);
+    for (const char *other : {"all", "ALL", "letterdigit", "", "Everything"})
+        QTest::newRow(*other ? other : "empty") << other << std::optional<EchoMode>();
 }
 
 void SettingsStoreTest::keyEchoVocabularyIsExact()
 {
     QFETCH(QString, text);
-    QFETCH(KeyEchoMode, mode);
+    QFETCH(std::optional<EchoMode>, mode);
     QTemporaryDir dir;
     const QString path = dir.filePath("set.ini");
     writeAll(path, "[set]\nspeakkey=" + text.toUtf8() + "\n");
-    QCOMPARE(readStartupSettings(path, "").keyEchoMode(), mode);
-    if (mode != KeyEchoMode::Unknown)
-        QCOMPARE(keyEchoModeText(mode), text);
+    QCOMPARE(readStartupSettings(path, "").keyEchoMode, mode);
+    if (mode)
+        QCOMPARE(echoModeText(*mode), text);
 }
 
 void SettingsStoreTest::yesNoIsExact()
@@ -207,21 +197,13 @@ void SettingsStoreTest::yesNoIsExact()
     QCOMPARE(yesNoText(false), QString("No"));
 }
 
-void SettingsStoreTest::boxesToModeLastWins()
-{
-    QCOMPARE(keyEchoModeFromBoxes(true, true, false, false), KeyEchoMode::LetterDigit);
-    QCOMPARE(keyEchoModeFromBoxes(true, false, true, true), KeyEchoMode::Digit);
-    QCOMPARE(keyEchoModeFromBoxes(true, false, false, false), KeyEchoMode::All);
-    QCOMPARE(keyEchoModeFromBoxes(false, false, false, false), KeyEchoMode::None);
-}
-
 void SettingsStoreTest::writtenSpellingsReplaceReadSpellings()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("set.ini");
     writeAll(path, "[Set]\nSpeakkey=Letter\nShowkeyWord=Yes\nLanguageName=Deutsch\n[mine]\nSpeakKey=x\n");
     ShutdownValues v;
-    v.speakDigit = true;
+    v.keyEchoMode = EchoMode::Digit;
     writeShutdownSettings(path, v);
     const IniFile ini(path);
     QCOMPARE(ini.readString("set", "Speakkey", ""), QString("Digit"));
@@ -264,8 +246,8 @@ void SettingsStoreTest::malformedValuesGiveDefaults()
     QCOMPARE(s.toolBar, true);
     QCOMPARE(s.addressBar, false);
     QCOMPARE(s.color, 0xFF000005u);  // colour names are for font text only
-    QCOMPARE(s.keyEchoMode(), KeyEchoMode::Unknown);
-    QCOMPARE(parseYesNo(s.showKeyWord), std::optional<bool>());
+    QCOMPARE(s.keyEchoMode, std::optional<EchoMode>());
+    QCOMPARE(s.showKeyWord, std::optional<bool>());
 }
 
 void SettingsStoreTest::noVoiceSelectedLeavesEngine()
@@ -404,7 +386,7 @@ void SettingsStoreTest::unreadableSettingsFiles()
         QVERIFY(QDir().mkdir(path));
     const StoredSettings s = readStartupSettings(path, "English");
     QCOMPARE(s.volume, 80);
-    QCOMPARE(s.speakKey, QStringLiteral("All"));
+    QCOMPARE(s.keyEchoMode, std::optional<EchoMode>(EchoMode::All));
     ShutdownValues v;
     QVERIFY_THROWS_EXCEPTION(VocarnError, writeShutdownSettings(path, v));
     const QFileInfo after(path);

@@ -131,6 +131,26 @@ private slots:
         QCOMPARE(voice.audible(), QStringLiteral("A"));
     }
 
+    // Key echo says key names as written; a Skip that fails queues nothing
+    // and says so; a Speak that fails reaches the caller (echo's report).
+    void speakNowFlagsAndFailures()
+    {
+        FakeVoice voice;
+        Reader reader(voice);
+        QVERIFY(reader.speakNow(QStringLiteral("Tab"), SpeakFlags::AsWritten));
+        QVERIFY(voice.calls.contains(QStringLiteral("Speak(Tab,%1)").arg(SpeakFlags::Async | SpeakFlags::AsWritten)));
+        QVERIFY(reader.speakNow(QStringLiteral("copied")));
+        QVERIFY(voice.calls.contains(QStringLiteral("Speak(copied,%1)").arg(SpeakFlags::Async)));
+
+        voice.failOn = QStringLiteral("Skip");
+        voice.calls.clear();
+        QVERIFY(!reader.speakNow(QStringLiteral("dropped")));
+        QVERIFY(!voice.calls.join(u' ').contains(QStringLiteral("Speak(")));
+
+        voice.failOn = QStringLiteral("Speak(");
+        QVERIFY_THROWS_EXCEPTION(VocarnError, reader.speakNow(QStringLiteral("lost")));
+    }
+
     // Errors are dropped without a message and the flag keeps its value.
     void errorsAreDropped_data()
     {

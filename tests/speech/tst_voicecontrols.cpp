@@ -27,9 +27,9 @@ class TestVoiceControls : public QObject {
             TBRate.setRange(-10, 10);
             TBVolume.setRange(0, 100);
             // The window binds the bars to their handlers like this.
-            QObject::connect(&TBRate, &QSlider::valueChanged, [this] { controls.TBRateChange(); });
-            QObject::connect(&TBVolume, &QSlider::valueChanged, [this] { controls.TBVolumeChange(); });
-            QObject::connect(&cbVoices, &QComboBox::currentIndexChanged, [this] { controls.cbVoicesChange(); });
+            QObject::connect(&TBRate, &QSlider::valueChanged, [this] { controls.rateChanged(); });
+            QObject::connect(&TBVolume, &QSlider::valueChanged, [this] { controls.volumeChanged(); });
+            QObject::connect(&cbVoices, &QComboBox::currentIndexChanged, [this] { controls.voiceChosen(); });
         }
     };
 
@@ -113,11 +113,11 @@ private slots:
         bar.voice.voices = three();
         bar.controls.fillAtStartUp(0);
         bar.controls.applyRateAndVolume(7, 33);
-        bar.controls.NDefaultvolumeClick();
+        bar.controls.setDefaultVolume();
         QCOMPARE(bar.voice.volumeValue, 80);
         QCOMPARE(bar.TBVolume.value(), 80);
         QCOMPARE(bar.lblVolume.text(), QStringLiteral("80"));
-        bar.controls.NDefaultRateClick();
+        bar.controls.setDefaultRate();
         QCOMPARE(bar.voice.rateValue, 0);
         QCOMPARE(bar.TBRate.value(), 0);
         QCOMPARE(bar.lblRate.text(), QStringLiteral("0"));
@@ -152,7 +152,7 @@ private slots:
         bar.controls.applyRateAndVolume(0, 80);
         bar.cbVoices.setEditText(QStringLiteral("Klingon"));
         QCOMPARE(bar.cbVoices.count(), 3);
-        bar.controls.cbVoicesChange();
+        bar.controls.voiceChosen();
         QCOMPARE(bar.voice.token, QStringLiteral("espeak:de"));
         QCOMPARE(bar.controls.selectedEngineIndex(), std::optional<int>(1));
     }
@@ -173,7 +173,7 @@ private slots:
         bar.controls.fillAtStartUp(0);
         bar.controls.applyRateAndVolume(0, 80);
         bar.voice.failOn = QStringLiteral("Rate=");
-        QVERIFY_THROWS_EXCEPTION(VocarnError, bar.controls.TBRateChange());
+        QVERIFY_THROWS_EXCEPTION(VocarnError, bar.controls.rateChanged());
     }
 };
 

@@ -42,10 +42,10 @@ int main(int argc, char **argv)
     WavExporter exporter(&editor, voice, [&] { return settings; }, dialogs, platform);
     if (args[1] == QLatin1String("file")) {
         dialogs.fileNames.enqueue(args[2]);
-        runGuarded(dialogs, [&] { exporter.NExportClick(); });
+        runGuarded(dialogs, [&] { exporter.exportWav(); });
     } else {
         dialogs.directories.enqueue(args[2]);
-        runGuarded(dialogs, [&] { exporter.NExportLineWavClick(); });
+        runGuarded(dialogs, [&] { exporter.exportEachLine(); });
     }
     for (const QString &e : dialogs.errors)
         std::fprintf(stderr, "%s\n", qPrintable(e));

@@ -50,12 +50,12 @@ class TestExport : public QObject {
     void exportTo(const QString &answer)
     {
         dialogs.fileNames.enqueue(answer);
-        runGuarded(dialogs, [this] { exporter->NExportClick(); });
+        runGuarded(dialogs, [this] { exporter->exportWav(); });
     }
     void exportLines(const QString &folder)
     {
         dialogs.directories.enqueue(folder);
-        runGuarded(dialogs, [this] { exporter->NExportLineWavClick(); });
+        runGuarded(dialogs, [this] { exporter->exportEachLine(); });
     }
     static void selectWords(QTextEdit *e, const QString &words)
     {

@@ -42,7 +42,7 @@ private slots:
         QVERIFY(rec.silentFor(200));
         for (const QString &target : {dir.filePath(QStringLiteral("a.wav")), dir.filePath(QStringLiteral("missing/b.wav"))}) {
             dialogs.fileNames.enqueue(target);
-            runGuarded(dialogs, [&] { exporter.NExportClick(); });
+            runGuarded(dialogs, [&] { exporter.exportWav(); });
             QVERIFY(rec.silentFor(300));
 
             reader.speak(QStringLiteral("And this one is heard on the sound device."), settings.token, 0, 100,
@@ -56,7 +56,7 @@ private slots:
 
         dialogs.directories.enqueue(dir.path());
         editor.setPlainText(QStringLiteral("one\ntwo"));
-        runGuarded(dialogs, [&] { exporter.NExportLineWavClick(); });
+        runGuarded(dialogs, [&] { exporter.exportEachLine(); });
         QVERIFY(rec.silentFor(300));
         reader.speak(QStringLiteral("Heard again after the lines."), settings.token, 0, 100, SpeechEvents::All);
         QVERIFY(rec.waitForSound(3000));
