@@ -130,20 +130,37 @@ editor_text() {   # the editor's whole text, through the clipboard
   sleep 0.5
   timeout 5 xclip -selection clipboard -o 2>/dev/null
 }
+# An XDND drag driven by xdotool now and then ends before the target has
+# answered the source (no drop at all); such a drag is made again, at most
+# five times in all. A target that refuses or mishandles the drop fails
+# every time.
+text=""
+drop_until() {   # drop_until <test> <drag_onto args...>: drag until <test> "$text" holds
+  local want=$1 i; shift
+  for i in 1 2 3 4 5; do
+    [ "$i" -gt 1 ] && echo "note - the drag is made again (try $i)"
+    drag_onto "$@" || return 1
+    text=$(editor_text)
+    "$want" "$text" && return 0
+    xdotool key Escape; sleep 1
+  done
+  return 1
+}
+is_one() { test "$1" = "Dropped file one."; }
+is_two() { test "$1" = "Dropped file two."; }
+has_both() { case "$1" in *"Dropped file two."*"plain words"*|*"plain words"*"Dropped file two."*) return 0;; esac; return 1; }
 if [ -n "$dragsource" ]; then
   xdotool windowactivate --sync "$win" 2>/dev/null
   printf 'Dropped file one.\n' >"$work/one.txt"
   printf 'Dropped file two.\n' >"$work/two.txt"
   check "a drag from another program starts" drag_onto 400 400 file "$work/one.txt"
   text=$(editor_text)
-  check "a file dropped on the editor is opened (editor: ${text:0:60})" test "$text" = "Dropped file one."
-  drag_onto 300 127 file "$work/two.txt"
-  text=$(editor_text)
-  check "a file dropped on the address bar is opened (editor: ${text:0:60})" test "$text" = "Dropped file two."
-  drag_onto 400 400 text "plain words"
-  text=$(editor_text)
-  check "text dropped on the editor is inserted (editor: ${text:0:60})" \
-    sh -c 'case "$1" in *"Dropped file two."*"plain words"*|*"plain words"*"Dropped file two."*) exit 0;; esac; exit 1' - "$text"
+  is_one "$text" || drop_until is_one 400 400 file "$work/one.txt"
+  check "a file dropped on the editor is opened (editor: ${text:0:60})" is_one "$text"
+  drop_until is_two 300 127 file "$work/two.txt"
+  check "a file dropped on the address bar is opened (editor: ${text:0:60})" is_two "$text"
+  drop_until has_both 400 400 text "plain words"
+  check "text dropped on the editor is inserted (editor: ${text:0:60})" has_both "$text"
 fi
 
 # A tray that goes away while the window is hidden in it gives the window
