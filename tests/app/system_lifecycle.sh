@@ -130,9 +130,9 @@ editor_text() {   # the editor's whole text, through the clipboard
   sleep 0.5
   timeout 5 xclip -selection clipboard -o 2>/dev/null
 }
-# An XDND drag driven by xdotool now and then ends before the target has
-# answered the source (no drop at all); such a drag is made again, at most
-# five times in all. A target that refuses or mishandles the drop fails
+# Now and then an XDND drag driven by xdotool brings no drop at all (seen in
+# about one run of seven, sometimes for two drags in a row; why is not
+# known yet); such a drag is made again, at most five times in all. A target that refuses or mishandles the drop fails
 # every time.
 text=""
 drop_until() {   # drop_until <test> <drag_onto args...>: drag until <test> "$text" holds
