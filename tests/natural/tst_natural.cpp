@@ -103,14 +103,6 @@ class TestNatural : public QObject {
 
     static const QString toneToken() { return QStringLiteral("natural:Tone Voice"); }
 
-    static void speakInto(SpVoice &voice, CaptureSink &sink, const QString &text)
-    {
-        sink.clear();
-        voice.setAudioOutputStream(&sink);
-        voice.Speak(text, SpeakFlags::Async);
-        QVERIFY(voice.WaitUntilDone(60000));
-    }
-
 private slots:
     void initTestCase()
     {

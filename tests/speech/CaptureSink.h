@@ -1,8 +1,10 @@
 #pragma once
 #include <speech/AudioSink.h>
+#include <speech/SpVoice.h>
 #include <common/VocarnError.h>
 
 #include <QList>
+#include <QTest>
 
 #include <cmath>
 #include <mutex>
@@ -72,3 +74,12 @@ private:
     QList<int> m_ends;
     int m_writes = 0;
 };
+
+// Speaks `text` into a fresh capture and waits until the voice is done.
+inline void speakInto(SpVoice &voice, CaptureSink &sink, const QString &text)
+{
+    sink.clear();
+    voice.setAudioOutputStream(&sink);
+    voice.Speak(text, SpeakFlags::Async);
+    QVERIFY(voice.WaitUntilDone(60000));
+}

@@ -50,15 +50,6 @@ class TestEngine : public QObject {
 
     static constexpr const char *Sentence = "The quick brown fox jumps over the lazy dog, and then it runs away.";
 
-    // Speaks to a fresh capture and returns it.
-    static void speakInto(SpVoice &voice, CaptureSink &sink, const QString &text)
-    {
-        sink.clear();
-        voice.setAudioOutputStream(&sink);
-        voice.Speak(text, SpeakFlags::Async);
-        QVERIFY(voice.WaitUntilDone(60000));
-    }
-
 private slots:
     void voiceListFitsLocale_data()
     {
