@@ -3,25 +3,14 @@
 #include "Umain.h"
 
 #include "Icons.h"
+#include "Subsystems.h"
 #include "TrayKeeper.h"
 #include "UAbout.h"
 
-#include <dialogs/Dialogs.h>
-#include <documents/convert/DocumentConverters.h>
-#include <documents/Documents.h>
-#include <windows-only/installtts/InstallTTS.h>
-#include <echo/KeyNames.h>
-#include <pronunciation/PronunciationFile.h>
-#include <speech/Reader.h>
-#include <speech/SpVoice.h>
-#include <speech/ui/VoiceControls.h>
-#include <speech/ui/AudioExporter.h>
-#include <speech/ui/WavExporter.h>
-#include <echo/XkbCharacterKeys.h>
-#include <windows-only/installtts/TokenRegistry.h>
 #include <common/AppFolder.h>
 #include <common/HandlerGuard.h>
 #include <common/Platform.h>
+#include <dialogs/Dialogs.h>
 #include <documents/Documents.h>
 #include <echo/ClipboardWatcher.h>
 #include <echo/EchoService.h>
@@ -29,17 +18,21 @@
 #include <editor/Formatting.h>
 #include <languages/UnicodeLanguage.h>
 #include <settings/GetPath.h>
+#include <speech/SpVoice.h>
+#include <speech/ui/VoiceControls.h>
+#include <windows-only/installtts/InstallTTS.h>
+#include <windows-only/installtts/TokenRegistry.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
-#include <QSlider>
 #include <QSystemTrayIcon>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 
 TFmain::TFmain(const MainServices &services, QWidget *parent)
     : QMainWindow(parent), m_services(services), m_dialogs(*services.dialogs), m_platform(*services.platform)
@@ -53,8 +46,15 @@ TFmain::TFmain(const MainServices &services, QWidget *parent)
 
     setupUi(this);
     m_tray = new TrayKeeper(this, m_platform);
-    createSubsystems();
-    bindCommands();
+    m_subsystems = std::make_unique<Subsystems>(this, *this, m_dialogs, m_platform);
+    bindWindowCommands();
+    // Enter in the address bar, whatever the modifiers. The combo box takes
+    // the keys first and hands them on to its line edit: watch both.
+    CUrl->installEventFilter(this);
+    CUrl->lineEdit()->installEventFilter(this);
+    // The editor and the address bar take drops themselves (as text): files
+    // dropped on them are opened as on the rest of the window.
+    RichEdit1->viewport()->installEventFilter(this);
 
     startUp();
 }
@@ -97,26 +97,26 @@ void TFmain::startUp()
         }
         step(QStringLiteral("fillVoices"));
         // Event interests, the list and the chosen voice.
-        m_voiceControls->fillAtStartUp(m_stored.engine);
+        m_subsystems->voiceControls().fillAtStartUp(m_stored.engine);
         step(QStringLiteral("applyRateVolume"));
-        m_voiceControls->applyRateAndVolume(m_stored.rate, m_stored.volume);
+        m_subsystems->voiceControls().applyRateAndVolume(m_stored.rate, m_stored.volume);
         step(QStringLiteral("StartKeyHook"));
-        m_echo->startKeyHook(applicationFolder());
+        m_subsystems->echo().startKeyHook(applicationFolder());
         step(QStringLiteral("applyBars"));
         applyBars();
         step(QStringLiteral("applyEchoOptions"));
-        m_echo->options().applyStored(m_stored.keyEchoMode, m_stored.showKeyWord, m_stored.showClipBrdText,
+        m_subsystems->echo().options().applyStored(m_stored.keyEchoMode, m_stored.showKeyWord, m_stored.showClipBrdText,
                                m_stored.speakClipBrd);
         step(QStringLiteral("applyFont"));
         applyFont();
         step(QStringLiteral("applyColor"));
         applyColor();
         step(QStringLiteral("applyWordWrap"));
-        m_formatting->setWordWrap(m_stored.wordWrapOn());
+        m_subsystems->formatting().setWordWrap(m_stored.wordWrapOn());
         step(QStringLiteral("joinClipboardChain"));
-        m_echo->clipboard().join();
+        m_subsystems->echo().clipboard().join();
         step(QStringLiteral("loadHistory"));
-        m_documents->loadHistory(DataFolder());
+        m_subsystems->documents().loadHistory(DataFolder());
         step(QStringLiteral("oleInitialize"));
     });
 }
@@ -140,11 +140,11 @@ void TFmain::closeStage()
     runGuarded(m_dialogs, [this] {
         step(QStringLiteral("oleUninitialize"));
         step(QStringLiteral("leaveClipboardChain"));
-        m_echo->clipboard().leave();
+        m_subsystems->echo().clipboard().leave();
         step(QStringLiteral("skipSpeech"));
-        SpVoice1->Skip(QStringLiteral("Sentence"), 2147483647);
+        m_subsystems->voice().Skip(QStringLiteral("Sentence"), 2147483647);
         step(QStringLiteral("StopKeyHook"));
-        m_echo->stopKeyHook();
+        m_subsystems->echo().stopKeyHook();
     });
 }
 
@@ -165,13 +165,52 @@ void TFmain::finishShutdown()
     // not be, and its own failure is reported on its own.
     runGuarded(m_dialogs, [this] {
         step(QStringLiteral("writeHistory"));
-        m_documents->saveHistory(DataFolder());
+        m_subsystems->documents().saveHistory(DataFolder());
         step(QStringLiteral("hideTray"));
         TrayIcon1->hide();
     });
 }
 
-// ---------------------------------------------------------------- view, help, about, languages
+// ---------------------------------------------------------------- the window's own commands
+
+void TFmain::bindWindowCommands()
+{
+    auto bind = [this](std::initializer_list<QObject *> controls, std::function<void()> handler) {
+        bindCommand(this, m_dialogs, controls, std::move(handler));
+    };
+    bind({NExit, NNExit}, [this] { close(); });
+    bind({NFont}, [this] { chooseFont(); });
+    bind({NBackColor}, [this] { chooseBackgroundColor(); });
+    bind({NToolbar}, [this] { toggleBar(NToolbar, PToolBar); });
+    bind({NAddressBar}, [this] { toggleBar(NAddressBar, PAddressBar); });
+    bind({NProgressbar}, [this] { toggleBar(NProgressbar, ProgressBar1); });
+    bind({NPropertybar}, [this] { toggleBar(NPropertybar, PPropertyBar); });
+    for (QAction *item : mainLanguageItems + trayLanguageItems)
+        bind({item}, [this, item] { applyLanguage(item); });
+    bind({BtnHelp, NHelp, NNNHelp}, [this] { showHelp(); });
+    bind({NHomePage, NNNHomePage}, [this] { openHomePage(m_platform, QStringLiteral(VOCARN_HOME_PAGE)); });
+    bind({BtnAbout, NAbout, NNNAbout}, [this] { showAbout(); });
+    bind({NHideShow}, [this] { m_tray->restore(); });
+    connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            m_tray->restore();
+    });
+}
+
+void TFmain::openFiles(const QStringList &fileNames)
+{
+    runGuarded(m_dialogs, [&] { m_subsystems->documents().openFiles(fileNames); });
+}
+
+TokenRegistry &TFmain::tokenRegistry()
+{
+    if (m_services.tokenRegistry)
+        return *m_services.tokenRegistry;
+    if (!m_noRegistry)
+        m_noRegistry = std::make_unique<NoTokenRegistry>();
+    return *m_noRegistry;
+}
+
 
 void TFmain::toggleBar(QAction *item, QWidget *bar)
 {

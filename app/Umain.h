@@ -7,31 +7,14 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 
-class AudioExporter;
 class Dialogs;
-class DialogTexts;
-class DocumentConverters;
-class Documents;
-class EchoService;
-class EditCommands;
-class FileDialogTexts;
-class FindReplace;
-class Formatting;
 class Platform;
-class PronunciationSetup;
-class Printing;
-class Reader;
-class ReadingFollower;
-class SpVoice;
+class Subsystems;
 class TFAbout;
 class TokenRegistry;
 class TrayKeeper;
-class VoiceControls;
-class WavExporter;
-class WebBrowser;
 
 // What the main window needs from outside. The program passes the real
 // desktop; tests pass scripted ones.
@@ -46,9 +29,10 @@ struct MainServices {
 };
 
 // The main window (object name "Fmain"): layout and lifecycle. It builds
-// the controls (FmainUi), makes the subsystems and hands each the controls
-// it owns, binds every command to the subsystem that does the job, and runs
-// the start-up and shut-down sequences.
+// the controls (FmainUi), has the subsystems made with the controls each
+// owns (Subsystems, which binds their commands), answers the few commands
+// of its own (bars, help, about, languages, exit, the tray) and runs the
+// start-up and shut-down sequences.
 class TFmain : public QMainWindow, public FmainUi {
     Q_OBJECT
 public:
@@ -73,18 +57,6 @@ public:
     // The text of the help box, lines joined by CR LF.
     static QString helpText(const QString &supportAddress);
 
-    // Non-visual components, by their object names.
-    SpVoice *SpVoice1 = nullptr;
-    WebBrowser *WebBrowser1 = nullptr;
-    // The standard dialogs' texts (titles, file types), which language
-    // files may replace; read each time a dialog is shown.
-    FileDialogTexts *OpenDialog1 = nullptr, *SaveDialogTxt = nullptr, *SaveDialogWav = nullptr;
-    DialogTexts *FontDialog1 = nullptr, *ColorDialog1 = nullptr, *PrintDialog1 = nullptr,
-                *PrinterSetupDialog1 = nullptr;
-
-    AudioExporter *audioExporter() const { return m_audioExporter.get(); }
-    ReadingFollower *readingFollower() const { return m_follower; }
-
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
@@ -93,17 +65,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Subsystems (UmainWiring.cpp): made once the controls exist, each
-    // given its controls; then every command is bound to its owner.
-    void createSubsystems();
-    void createSpeech();
-    void createDocuments();
-    void createEcho();
-    void createDialogTexts();
-    void bindCommands();
-    // Runs handler, guarded, whenever one of the controls (actions and
-    // buttons) is chosen.
-    void bind(std::initializer_list<QObject *> controls, std::function<void()> handler);
+    // The commands the window answers itself.
+    void bindWindowCommands();
     TokenRegistry &tokenRegistry();
 
     // Settings (UmainSettings.cpp): applying what start-up read, and the
@@ -130,19 +93,7 @@ private:
     Platform &m_platform;
     QPointer<TFAbout> m_about;
     QStringList m_trace;
-    EditCommands *m_editCommands = nullptr;
-    FindReplace *m_findReplace = nullptr;
-    Formatting *m_formatting = nullptr;
-    Printing *m_printing = nullptr;
-    std::unique_ptr<Reader> m_reader;
-    std::unique_ptr<VoiceControls> m_voiceControls;
-    std::unique_ptr<WavExporter> m_wavExporter;
-    std::unique_ptr<AudioExporter> m_audioExporter;
-    ReadingFollower *m_follower = nullptr;
-    std::unique_ptr<Documents> m_documents;
-    std::unique_ptr<DocumentConverters> m_converters;
-    EchoService *m_echo = nullptr;
-    PronunciationSetup *m_pronunciation = nullptr;
+    std::unique_ptr<Subsystems> m_subsystems;
     StoredSettings m_stored;                   // held for the start-up sequence
     quint32 m_fontColorValue = 0xFF000008;     // the editor font's colour (window text)
     quint32 m_backColorValue = 0xFF000005;     // the editor's background (window colour)

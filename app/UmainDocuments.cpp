@@ -2,6 +2,8 @@
 // Enter in the address bar, a mouse button released over its surface.
 #include "Umain.h"
 
+#include "Subsystems.h"
+
 #include <common/HandlerGuard.h>
 #include <dialogs/Dialogs.h>
 #include <documents/Documents.h>
@@ -55,7 +57,7 @@ bool TFmain::eventFilter(QObject *watched, QEvent *event)
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             const int pressed = key->key();
             const Qt::KeyboardModifiers modifiers = key->modifiers();
-            runGuarded(m_dialogs, [&] { m_documents->addressKeyPressed(pressed, modifiers); });
+            runGuarded(m_dialogs, [&] { m_subsystems->documents().addressKeyPressed(pressed, modifiers); });
             return true;
         }
     }
@@ -79,5 +81,5 @@ void TFmain::dropEvent(QDropEvent *event)
 void TFmain::mouseReleaseEvent(QMouseEvent *event)
 {
     QMainWindow::mouseReleaseEvent(event);
-    m_editCommands->updateSelectionItems();
+    m_subsystems->editCommands().updateSelectionItems();
 }

@@ -2,6 +2,8 @@
 // the controls' state back.
 #include "Umain.h"
 
+#include "Subsystems.h"
+
 #include <settings/ColorValue.h>
 #include <speech/ui/VoiceControls.h>
 #include <settings/Settings.h>
@@ -30,7 +32,7 @@ void TFmain::readSettings()
     m_stored = readStartupSettings(path, languageNameForId(m_platform.languageId()));
     // Anything but "Yes" or "No" keeps the option on.
     if (const std::optional<bool> highlight = parseYesNo(m_stored.highlightWords))
-        m_follower->setHighlightWords(*highlight);
+        m_subsystems->follower().setHighlightWords(*highlight);
 }
 
 void TFmain::applyBars()
@@ -48,16 +50,16 @@ void TFmain::applyFont()
 {
     if (m_stored.font.isEmpty())
         return;
-    QFont font = m_formatting->baseFont();
+    QFont font = m_subsystems->formatting().baseFont();
     StringToFont(m_stored.font, font, m_fontColorValue);
-    m_formatting->setBaseFont(font);
-    m_formatting->setBaseFontColor(colorValueToQColor(m_fontColorValue, palette(), ColorUse::Text));
+    m_subsystems->formatting().setBaseFont(font);
+    m_subsystems->formatting().setBaseFontColor(colorValueToQColor(m_fontColorValue, palette(), ColorUse::Text));
 }
 
 void TFmain::applyColor()
 {
     m_backColorValue = m_stored.color;
-    m_formatting->setBackgroundColor(colorValueToQColor(m_backColorValue, palette(), ColorUse::Background));
+    m_subsystems->formatting().setBackgroundColor(colorValueToQColor(m_backColorValue, palette(), ColorUse::Background));
 }
 
 ShutdownValues TFmain::shutdownValues() const
@@ -65,20 +67,20 @@ ShutdownValues TFmain::shutdownValues() const
     ShutdownValues v;
     v.rate = TBRate->value();
     v.volume = TBVolume->value();
-    v.fontText = FontToString(m_formatting->baseFont(), m_fontColorValue);
+    v.fontText = FontToString(m_subsystems->formatting().baseFont(), m_fontColorValue);
     v.colorValue = m_backColorValue;
-    v.wordWrap = m_formatting->wordWrap();
+    v.wordWrap = m_subsystems->formatting().wordWrap();
     // The bars' own visibility flag, also while the window is in the tray.
     v.toolBar = !PToolBar->isHidden();
     v.addressBar = !PAddressBar->isHidden();
     v.progressBar = !ProgressBar1->isHidden();
     v.propertyBar = !PPropertyBar->isHidden();
-    v.keyEchoMode = m_echo->options().mode();
-    v.showKeyWord = m_echo->options().showKeystroke();
-    v.speakClipBrd = m_echo->options().speakClipboard();
-    v.showClipBrdText = m_echo->options().showClipboard();
-    v.engine = m_voiceControls->selectedEngineIndex();
-    v.highlightWords = m_follower->highlightWords();
+    v.keyEchoMode = m_subsystems->echo().options().mode();
+    v.showKeyWord = m_subsystems->echo().options().showKeystroke();
+    v.speakClipBrd = m_subsystems->echo().options().speakClipboard();
+    v.showClipBrdText = m_subsystems->echo().options().showClipboard();
+    v.engine = m_subsystems->voiceControls().selectedEngineIndex();
+    v.highlightWords = m_subsystems->follower().highlightWords();
     return v;
 }
 
@@ -86,16 +88,16 @@ ShutdownValues TFmain::shutdownValues() const
 // until the user picks another.
 void TFmain::chooseFont()
 {
-    const QColor before = m_formatting->baseFontColor();
-    m_formatting->chooseFont();
-    if (m_formatting->baseFontColor() != before)
-        m_fontColorValue = qColorToColorValue(m_formatting->baseFontColor());
+    const QColor before = m_subsystems->formatting().baseFontColor();
+    m_subsystems->formatting().chooseFont();
+    if (m_subsystems->formatting().baseFontColor() != before)
+        m_fontColorValue = qColorToColorValue(m_subsystems->formatting().baseFontColor());
 }
 
 void TFmain::chooseBackgroundColor()
 {
-    const QColor before = m_formatting->backgroundColor();
-    m_formatting->chooseBackgroundColor();
-    if (m_formatting->backgroundColor() != before)
-        m_backColorValue = qColorToColorValue(m_formatting->backgroundColor());
+    const QColor before = m_subsystems->formatting().backgroundColor();
+    m_subsystems->formatting().chooseBackgroundColor();
+    if (m_subsystems->formatting().backgroundColor() != before)
+        m_backColorValue = qColorToColorValue(m_subsystems->formatting().backgroundColor());
 }

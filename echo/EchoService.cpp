@@ -17,7 +17,7 @@ EchoService::EchoService(const KeyEchoControls &controls, QTextEdit *editor, Spe
                          SpeakNowFn speakClipboard, Dialogs &dialogs, QWidget *window)
     : QObject(window), m_dialogs(dialogs), m_window(window)
 {
-    m_keyEcho = new KeyEcho(controls, editor, std::move(speakKey), this);
+    m_keyEcho = new KeyEcho(controls, editor, std::move(speakKey), dialogs, this);
     m_characterKeys = XkbCharacterKeys::forApplication();
     m_keyNames = std::make_unique<KeyNameLookup>(m_characterKeys.get());
     m_keyFilter = new KeyMessageFilter(

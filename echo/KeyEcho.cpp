@@ -1,5 +1,7 @@
 #include "KeyEcho.h"
 
+#include <common/HandlerGuard.h>
+
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
@@ -16,7 +18,8 @@ constexpr EchoOption kModes[] = {EchoOption::SpeakAll, EchoOption::SpeakLetterDi
 
 } // namespace
 
-KeyEcho::KeyEcho(const KeyEchoControls &controls, QTextEdit *editor, SpeakNowFn speakNow, QObject *parent)
+KeyEcho::KeyEcho(const KeyEchoControls &controls, QTextEdit *editor, SpeakNowFn speakNow, ErrorReport &report,
+                 QObject *parent)
     : QObject(parent), m_options(controls), m_editor(editor), m_speakNow(std::move(speakNow))
 {
     for (const EchoOptionControls &o : m_options) {
@@ -42,9 +45,9 @@ KeyEcho::KeyEcho(const KeyEchoControls &controls, QTextEdit *editor, SpeakNowFn 
     for (int i = 0; i < EchoOptionCount; ++i) {
         const Option o = Option(i);
         const EchoOptionControls &c = m_options[i];
-        connect(c.box, &QCheckBox::toggled, this, [this, o] { boxChanged(o); });
-        connect(c.mainItem, &QAction::triggered, this, [this, o] { itemChosen(o); });
-        connect(c.trayItem, &QAction::triggered, this, [this, o] { itemChosen(o); });
+        connect(c.box, &QCheckBox::toggled, this, guarded(report, [this, o] { boxChanged(o); }));
+        connect(c.mainItem, &QAction::triggered, this, guarded(report, [this, o] { itemChosen(o); }));
+        connect(c.trayItem, &QAction::triggered, this, guarded(report, [this, o] { itemChosen(o); }));
     }
 }
 

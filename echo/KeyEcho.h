@@ -5,6 +5,7 @@
 #include <QObject>
 #include <optional>
 
+class ErrorReport;
 class QActionGroup;
 class QTextEdit;
 
@@ -23,8 +24,9 @@ public:
     // Makes the fourteen items checkable, puts the mode items in radio
     // groups (LetterDigit, Letter and Digit in the main menu, where All is
     // a plain check item; all four in the tray menu) and connects every box
-    // and item to its rule.
-    KeyEcho(const KeyEchoControls &controls, QTextEdit *editor, SpeakNowFn speakNow, QObject *parent = nullptr);
+    // and item to its rule, guarded: an error escaping a rule goes to report.
+    KeyEcho(const KeyEchoControls &controls, QTextEdit *editor, SpeakNowFn speakNow, ErrorReport &report,
+            QObject *parent = nullptr);
 
     // Speaks the key by the mode, then shows it if Show Keystroke is on. A
     // key whose speech could not be cut short is dropped (not shown).

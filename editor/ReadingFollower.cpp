@@ -2,6 +2,7 @@
 
 #include "EditorText.h"
 
+#include <common/HandlerGuard.h>
 #include <speech/TextPieces.h>
 
 #include <QAction>
@@ -60,24 +61,27 @@ ReadingFollower::ReadingFollower(QTextEdit *editor, SpeakText speak, QObject *pa
 
 ReadingFollower::~ReadingFollower() = default;
 
-void ReadingFollower::bindActions(QAction *fromCursorItem, QAction *popupFromCursorItem, QAction *highlightItem)
+void ReadingFollower::bindActions(QAction *fromCursorItem, QAction *popupFromCursorItem, QAction *highlightItem,
+                                  ErrorReport &report)
 {
+    auto fromCursor = guarded(report, [this] { speakFromCursor(); });
     for (QAction *a : {fromCursorItem, popupFromCursorItem})
         if (a)
-            connect(a, &QAction::triggered, this, [this] {
+            connect(a, &QAction::triggered, this, [this, fromCursor] {
                 // Chosen with its keys: key echo says the key first and
                 // would cut a reading started before it short, so the
                 // reading starts once the echo has had its turn.
                 if (QGuiApplication::keyboardModifiers() & Qt::ControlModifier)
-                    QTimer::singleShot(KeyEchoGrace, this, [this] { speakFromCursor(); });
+                    QTimer::singleShot(KeyEchoGrace, this, fromCursor);
                 else
-                    speakFromCursor();
+                    fromCursor();
             });
     m_highlightAction = highlightItem;
     if (highlightItem) {
         highlightItem->setCheckable(true);
         highlightItem->setChecked(m_highlightWords);
-        connect(highlightItem, &QAction::triggered, this, [this](bool checked) { setHighlightWords(checked); });
+        connect(highlightItem, &QAction::triggered, this,
+                guarded(report, [this](bool checked) { setHighlightWords(checked); }));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class ErrorReport;
 class QAction;
 class QTextEdit;
 
@@ -43,8 +44,10 @@ public:
 
     // The items this follower answers: Speak From Cursor in the main and
     // the pop-up menu, and the Highlight Words While Reading check item
-    // (its mark shows the setting).
-    void bindActions(QAction *speakFromCursor, QAction *popupSpeakFromCursor, QAction *highlightWords);
+    // (its mark shows the setting). An error escaping a reading they start
+    // goes to report.
+    void bindActions(QAction *speakFromCursor, QAction *popupSpeakFromCursor, QAction *highlightWords,
+                     ErrorReport &report);
 
     // Speak: the selection when there is one, else the whole text.
     void speak();

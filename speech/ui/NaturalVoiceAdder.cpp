@@ -1,6 +1,7 @@
 #include "NaturalVoiceAdder.h"
 
 #include "VoiceControls.h"
+#include <common/HandlerGuard.h>
 #include <dialogs/Dialogs.h>
 #include <speech/natural/NaturalVoiceFolder.h>
 #include <speech/natural/NaturalVoiceInstaller.h>
@@ -15,7 +16,7 @@
 NaturalVoiceAdder::NaturalVoiceAdder(QAction *action, Dialogs &dialogs, VoiceControls &controls, QWidget *window)
     : QObject(action), m_action(action), m_dialogs(dialogs), m_controls(controls), m_window(window)
 {
-    connect(action, &QAction::triggered, this, &NaturalVoiceAdder::choose);
+    connect(action, &QAction::triggered, this, guarded(m_dialogs, [this] { choose(); }));
 }
 
 QString NaturalVoiceAdder::caption()

@@ -4,6 +4,7 @@
 #include <app/Umain.h>
 #include <common/VocarnError.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,6 +82,8 @@ private slots:
     void chineseLocaleAsksToEndButFinishesStartup();
     void closeThenDestroyStages();
     void closeStageErrorStillCloses();
+    void errorEscapingAnItemIsReported_data();
+    void errorEscapingAnItemIsReported();
     void barTogglesFollowCheckMarks();
     void helpTextIsExact();
     void helpAndHomePageAndMail();
@@ -326,6 +329,36 @@ void WindowTest::closeStageErrorStillCloses()
     h.window->finishShutdown();
     QVERIFY(h.observed.contains("writeSettings"));
     QCOMPARE(h.dialogs.errors, QStringList{"step failed: writeHistory"});
+}
+
+// Whoever connects a control (the command table, the window, an owner
+// that keeps its own state), an error escaping its handler is shown by the
+// standard error report, and the program goes on.
+void WindowTest::errorEscapingAnItemIsReported_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("command table: Open button") << "BtnOpen";
+    QTest::newRow("command table: Convert Each Line To Wav") << "NExportLineWav";
+    QTest::newRow("command table: Pronunciation") << "NPronunciation";
+    QTest::newRow("window: Font") << "NFont";
+    QTest::newRow("owner: Add Natural Voice") << "NAddNaturalVoice";
+}
+
+void WindowTest::errorEscapingAnItemIsReported()
+{
+    QFETCH(QString, control);
+    Fixture f;
+    f.dialogs.failWith = QStringLiteral("The dialog failed.");
+    if (auto *button = f.window->findChild<QAbstractButton *>(control))
+        button->click();
+    else
+        f.window->findChild<QAction *>(control)->trigger();
+    QCOMPARE(f.dialogs.asked.size(), 1);
+    QCOMPARE(f.dialogs.errors, QStringList{"The dialog failed."});
+    f.dialogs.failWith.clear();
+    f.window->NBackColor->trigger();   // the window still answers
+    QCOMPARE(f.dialogs.asked.size(), 2);
+    QCOMPARE(f.dialogs.errors.size(), 1);
 }
 
 void WindowTest::barTogglesFollowCheckMarks()

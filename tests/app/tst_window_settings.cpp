@@ -114,7 +114,7 @@ private slots:
         QVERIFY(w.CBShowKeyWord->isChecked());
         QVERIFY(w.NshowKeyWord->isChecked());
         QVERIFY(!w.NHighlightWords->isChecked());
-        QVERIFY(!w.readingFollower()->highlightWords());
+        QVERIFY(!w.findChild<ReadingFollower *>(QStringLiteral("ReadingFollower1"))->highlightWords());
         QVERIFY(readIni().contains(QLatin1String("HighlightWords=No")));
     }
 

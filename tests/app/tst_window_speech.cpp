@@ -76,13 +76,15 @@ private slots:
         FakePlatform platform;
         MainServices s{&dialogs, &platform, {}};
         TFmain w(s);
-        emit w.SpVoice1->AudioLevel(1, 0, 4);
+        auto *voice = w.findChild<SpVoice *>(QStringLiteral("SpVoice1"));
+        QVERIFY(voice);
+        emit voice->AudioLevel(1, 0, 4);
         QCOMPARE(w.ProgressBar1->value(), 4);
-        emit w.SpVoice1->AudioLevel(1, 0, 57);
+        emit voice->AudioLevel(1, 0, 57);
         QCOMPARE(w.ProgressBar1->value(), 10);
-        emit w.SpVoice1->AudioLevel(1, 0, -3);
+        emit voice->AudioLevel(1, 0, -3);
         QCOMPARE(w.ProgressBar1->value(), 0);
-        emit w.SpVoice1->EndStream(1, 0);
+        emit voice->EndStream(1, 0);
         QCOMPARE(w.ProgressBar1->value(), 0);
     }
 };

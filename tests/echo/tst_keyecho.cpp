@@ -1,3 +1,4 @@
+#include <ScriptedDialogs.h>
 #include <echo/KeyEcho.h>
 #include <settings/Settings.h>
 #include <common/VocarnError.h>
@@ -30,6 +31,7 @@ struct Window {
         return true;
     };
     KeyEchoControls controls;
+    ScriptedDialogs dialogs;
     std::unique_ptr<KeyEcho> echo;
 
     Window()
@@ -52,7 +54,7 @@ struct Window {
             mainItems.append(c.mainItem);
             trayItems.append(c.trayItem);
         }
-        echo = std::make_unique<KeyEcho>(controls, &editor, [this](const QString &t) { return speak(t); });
+        echo = std::make_unique<KeyEcho>(controls, &editor, [this](const QString &t) { return speak(t); }, dialogs);
     }
 
     // What start-up hands over, from set.ini's texts.

@@ -2,6 +2,7 @@
 // which RECORD sees like a keyboard's) and xclip copies from other
 // processes; the key messages, the echo and the clipboard watcher are
 // watched in this process.
+#include <ScriptedDialogs.h>
 #include <common/AppFolder.h>
 #include <echo/ClipboardWatcher.h>
 #include <echo/keyhook/HookShared.h>
@@ -302,7 +303,8 @@ void TestSystem::echoShowsAndSpeaksKeys()
     }
     QTextEdit editor;
     QStringList spoken;
-    KeyEcho echo(c, &editor, [&](const QString &t) { spoken.append(t); return true; });
+    ScriptedDialogs dialogs;
+    KeyEcho echo(c, &editor, [&](const QString &t) { spoken.append(t); return true; }, dialogs);
     echo.applyStored(EchoMode::LetterDigit, true, false, true);
 
     KeyMessageFilter filter(m_names.get(), [&](const QString &n, KeyClass k) { echo.echoKey(n, k); });

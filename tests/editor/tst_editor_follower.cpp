@@ -1,3 +1,5 @@
+#include <ScriptedDialogs.h>
+#include <common/VocarnError.h>
 #include <editor/ReadingFollower.h>
 
 #include <QAction>
@@ -18,7 +20,11 @@ class TestFollower : public QObject {
         QTextEdit editor;
         QStringList spoken;
         int nextStream = 1;
+        QString speakFails;   // the error the voice raises, none when empty
+        ScriptedDialogs dialogs;
         ReadingFollower follower{&editor, [this](const QString &text) {
+                                     if (!speakFails.isEmpty())
+                                         throw VocarnError(speakFails);
                                      spoken << text;
                                      return nextStream;
                                  }};
@@ -203,7 +209,7 @@ private slots:
         // The items: the two Speak From Cursor items read from the cursor
         // (chosen with the mouse: at once); the option's mark shows it.
         QAction fromCursor, popup, highlight;
-        f.follower.bindActions(&fromCursor, &popup, &highlight);
+        f.follower.bindActions(&fromCursor, &popup, &highlight, f.dialogs);
         QVERIFY(highlight.isCheckable() && highlight.isChecked());
         c.setPosition(int(f.editor.toPlainText().indexOf("Third")));
         f.editor.setTextCursor(c);
@@ -213,6 +219,11 @@ private slots:
         f.editor.setTextCursor(c);
         fromCursor.trigger();
         QCOMPARE(f.spoken.last(), f.editor.toPlainText());
+        // A reading that fails is reported, not fatal.
+        f.speakFails = QStringLiteral("The voice failed.");
+        popup.trigger();
+        QCOMPARE(f.dialogs.errors, QStringList{"The voice failed."});
+        f.speakFails.clear();
 
         f.follower.wordHeard(1, 0, 0, 5);
         QVERIFY(!f.highlights().isEmpty());

@@ -1,10 +1,19 @@
 #include "ScriptedDialogs.h"
 
+#include <common/VocarnError.h>
+
 #include <QDialog>
 
 void ScriptedDialogs::message(const QString &text, const QString &caption, QWidget *)
 {
     messages.append({caption, text});
+}
+
+void ScriptedDialogs::ask(const QString &entry)
+{
+    asked << entry;
+    if (!failWith.isEmpty())
+        throw VocarnError(failWith);
 }
 
 void ScriptedDialogs::error(const QString &text)
@@ -15,7 +24,7 @@ void ScriptedDialogs::error(const QString &text)
 QString ScriptedDialogs::openFileName(QWidget *, const QString &caption, const QString &,
                                       const QString &filter, QString *)
 {
-    asked << QStringLiteral("open:") + caption;
+    ask(QStringLiteral("open:") + caption);
     lastFilter = filter;
     return fileNames.isEmpty() ? QString() : fileNames.dequeue();
 }
@@ -24,7 +33,7 @@ QString ScriptedDialogs::saveFileName(QWidget *, const QString &caption, const Q
                                       const QString &filter, const QString &defaultSuffix,
                                       QString *selectedFilter)
 {
-    asked << QStringLiteral("save:") + caption;
+    ask(QStringLiteral("save:") + caption);
     const QString chosen = selectedFilters.isEmpty() ? QString() : selectedFilters.dequeue();
     if (selectedFilter)
         *selectedFilter = chosen;
@@ -35,7 +44,7 @@ QString ScriptedDialogs::saveFileName(QWidget *, const QString &caption, const Q
 
 QString ScriptedDialogs::existingDirectory(QWidget *, const QString &caption)
 {
-    asked << QStringLiteral("folder:") + caption;
+    ask(QStringLiteral("folder:") + caption);
     return directories.isEmpty() ? QString() : directories.dequeue();
 }
 
@@ -48,7 +57,7 @@ QString kind(const char *name, const QString &title)
 
 bool ScriptedDialogs::chooseFont(QWidget *, QFont &font, QColor &color, const QString &title)
 {
-    asked << kind("font", title);
+    ask(kind("font", title));
     if (fonts.isEmpty())
         return false;
     font = fonts.dequeue();
@@ -59,7 +68,7 @@ bool ScriptedDialogs::chooseFont(QWidget *, QFont &font, QColor &color, const QS
 
 bool ScriptedDialogs::chooseColor(QWidget *, QColor &color, const QString &title)
 {
-    asked << kind("color", title);
+    ask(kind("color", title));
     if (colors.isEmpty())
         return false;
     color = colors.dequeue();
@@ -68,19 +77,19 @@ bool ScriptedDialogs::chooseColor(QWidget *, QColor &color, const QString &title
 
 bool ScriptedDialogs::print(QWidget *, QPrinter *, const QString &title)
 {
-    asked << kind("print", title);
+    ask(kind("print", title));
     return !printAnswers.isEmpty() && printAnswers.dequeue();
 }
 
 bool ScriptedDialogs::pageSetup(QWidget *, QPrinter *, const QString &title)
 {
-    asked << kind("pagesetup", title);
+    ask(kind("pagesetup", title));
     return !pageSetupAnswers.isEmpty() && pageSetupAnswers.dequeue();
 }
 
 int ScriptedDialogs::execModal(QDialog *dialog)
 {
-    asked << QStringLiteral("modal:") + dialog->windowTitle();
+    ask(QStringLiteral("modal:") + dialog->windowTitle());
     if (onModal)
         return onModal(dialog);
     return QDialog::Rejected;

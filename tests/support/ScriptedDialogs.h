@@ -27,6 +27,8 @@ public:
     QQueue<bool> pageSetupAnswers;
     // Runs while a modal dialog of the program's own is "shown"; returns its result.
     std::function<int(QDialog *)> onModal;
+    // When set, every dialog asked raises this error (after it is recorded).
+    QString failWith;
     QString lastSaveSuffix;
     QString lastFilter;
 
@@ -43,4 +45,7 @@ public:
     bool print(QWidget *parent, QPrinter *printer, const QString &title = {}) override;
     bool pageSetup(QWidget *parent, QPrinter *printer, const QString &title = {}) override;
     int execModal(QDialog *dialog) override;
+
+private:
+    void ask(const QString &entry);
 };
