@@ -15,6 +15,7 @@
 #include <echo/ClipboardWatcher.h>
 #include <echo/EchoService.h>
 #include <echo/KeyEcho.h>
+#include <editor/EditCommands.h>
 #include <editor/Formatting.h>
 #include <languages/UnicodeLanguage.h>
 #include <settings/GetPath.h>
@@ -27,7 +28,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QSystemTrayIcon>
 #include <QTextEdit>
@@ -48,13 +48,6 @@ TFmain::TFmain(const MainServices &services, QWidget *parent)
     m_tray = new TrayKeeper(this, m_platform);
     m_subsystems = std::make_unique<Subsystems>(this, *this, m_dialogs, m_platform);
     bindWindowCommands();
-    // Enter in the address bar, whatever the modifiers. The combo box takes
-    // the keys first and hands them on to its line edit: watch both.
-    CUrl->installEventFilter(this);
-    CUrl->lineEdit()->installEventFilter(this);
-    // The editor and the address bar take drops themselves (as text): files
-    // dropped on them are opened as on the rest of the window.
-    RichEdit1->viewport()->installEventFilter(this);
 
     startUp();
 }
@@ -195,6 +188,12 @@ void TFmain::bindWindowCommands()
         if (reason == QSystemTrayIcon::Trigger)
             m_tray->restore();
     });
+}
+
+void TFmain::mouseReleaseEvent(QMouseEvent *event)
+{
+    QMainWindow::mouseReleaseEvent(event);
+    m_subsystems->editCommands().updateSelectionItems();
 }
 
 void TFmain::openFiles(const QStringList &fileNames)

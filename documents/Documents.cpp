@@ -1,5 +1,7 @@
 #include "Documents.h"
 
+#include <dialogs/Dialogs.h>
+
 Documents::Documents(QTextEdit *editor, QComboBox *url, Dialogs &dialogs, DocumentCallbacks callbacks,
                      QWidget *dialogParent)
     : m_editor(editor),
@@ -9,4 +11,6 @@ Documents::Documents(QTextEdit *editor, QComboBox *url, Dialogs &dialogs, Docume
       m_address(url, m_loader, m_history, callbacks.navigate),
       m_saver(m_file, dialogs, dialogParent)
 {
+    if (dialogParent)
+        m_input = std::make_unique<DocumentInput>(dialogParent, editor, url, m_loader, m_address, dialogs);
 }

@@ -1,11 +1,14 @@
 #pragma once
 #include "AddressBar.h"
+#include "DocumentInput.h"
 #include "DocumentLoader.h"
 #include "EditorFile.h"
 #include "HistoryList.h"
 #include "TextSaver.h"
 
 #include <Qt>
+
+#include <memory>
 
 class Dialogs;
 class QComboBox;
@@ -14,7 +17,9 @@ class QWidget;
 
 // Everything the main window needs for documents in and out: one method
 // per command. The parts stay reachable for the converters
-// (editorFile().LoadFromFile for converted text).
+// (editorFile().LoadFromFile for converted text). Given the window, it
+// takes the files dropped on it and Enter in the address bar itself
+// (DocumentInput).
 class Documents {
 public:
     Documents(QTextEdit *editor, QComboBox *url, Dialogs &dialogs, DocumentCallbacks callbacks,
@@ -52,4 +57,5 @@ private:
     DocumentLoader m_loader;
     AddressBar m_address;
     TextSaver m_saver;
+    std::unique_ptr<DocumentInput> m_input;
 };
