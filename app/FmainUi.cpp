@@ -32,28 +32,31 @@ W *named(W *widget, const char *name)
     return widget;
 }
 
-QMenu *namedMenu(QWidget *parent, const char *name, const QString &title)
-{
-    auto *menu = new QMenu(title, parent);
-    menu->setObjectName(QString::fromLatin1(name));
-    return menu;
-}
-
-QAction *item(QWidget *window, QMenu *menu, const char *name, const QString &caption, const QKeySequence &shortcut = {})
+QAction *item(QWidget *window, QMenu *menu, const char *name, const QString &caption)
 {
     auto *action = new QAction(caption, window);
     action->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty())
-        action->setShortcut(shortcut);
     menu->addAction(action);
     return action;
 }
 
-QAction *checkable(QAction *action)
-{
-    action->setCheckable(true);
-    return action;
-}
+enum ItemFlag {
+    Checkable = 1,
+    Checked = 2 | Checkable,
+    KeyShownOnly = 4,   // the key works only while the item has focus (never)
+    EchoItemsHere = 8,  // the echo options' items of this menu go here
+};
+
+// One row of a menu: the member, object name, caption, shortcut (as
+// QKeySequence reads it) and flags. A row without a member is a
+// separator, unless it carries EchoItemsHere.
+struct ItemRow {
+    QAction *FmainUi::*member = nullptr;
+    const char *name = nullptr;
+    const char *caption = nullptr;
+    const char *shortcut = nullptr;
+    int flags = 0;
+};
 
 struct LanguageItem {
     const char *mainName;
@@ -127,9 +130,50 @@ void addEchoItems(FmainUi &ui, QWidget *window, QMenu *menu, EchoPlace EchoOptio
         const EchoPlace &p = kEchoOptions[i].*place;
         if (EchoOption(i) == EchoOption::ShowKeystroke)
             menu->addSeparator();
-        ui.*p.member = checkable(item(window, menu, p.name, QString::fromLatin1(p.caption)));
+        QAction *action = ui.*p.member = item(window, menu, p.name, QString::fromLatin1(p.caption));
+        action->setCheckable(true);
     }
 }
+
+// The items of a menu, made in the order of the rows.
+void addItems(FmainUi &ui, QWidget *window, QMenu *menu, std::initializer_list<ItemRow> rows,
+              EchoPlace EchoOptionRow::*echoPlace = nullptr)
+{
+    for (const ItemRow &row : rows) {
+        if (row.flags & EchoItemsHere) {
+            addEchoItems(ui, window, menu, echoPlace);
+        } else if (!row.member) {
+            menu->addSeparator();
+        } else {
+            QAction *action = ui.*row.member = item(window, menu, row.name, QString::fromLatin1(row.caption));
+            if (row.shortcut)
+                action->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut), QKeySequence::PortableText));
+            if (row.flags & KeyShownOnly)
+                action->setShortcutContext(Qt::WidgetShortcut);
+            action->setCheckable(row.flags & Checkable);
+            action->setChecked((row.flags & Checked) == Checked);
+        }
+    }
+}
+
+QMenu *makeMenu(FmainUi &ui, QWidget *window, QMenu *FmainUi::*member, const char *name, const QString &title,
+                std::initializer_list<ItemRow> rows, EchoPlace EchoOptionRow::*echoPlace = nullptr)
+{
+    QMenu *menu = ui.*member = new QMenu(title, window);
+    menu->setObjectName(QString::fromLatin1(name));
+    addItems(ui, window, menu, rows, echoPlace);
+    return menu;
+}
+
+QList<QAction *> languageItems(QWidget *window, QMenu *menu, const char *LanguageItem::*name)
+{
+    QList<QAction *> items;
+    for (const LanguageItem &l : kLanguages)
+        items << item(window, menu, l.*name, QString::fromUtf8(l.caption));
+    return items;
+}
+
+using F = FmainUi;
 
 } // namespace
 
@@ -349,105 +393,90 @@ void FmainUi::createMainMenu(QMainWindow *window)
 {
     QMenuBar *bar = window->menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-
-    NFileMenu = namedMenu(window, "NFileMenu", QStringLiteral("File(&F)"));
-    NOpen = item(window, NFileMenu, "NOpen", QStringLiteral("Open(&O)"));
-    NSave = item(window, NFileMenu, "NSave", QStringLiteral("Save(&S)"));
-    NFileMenu->addSeparator();
-    NExport = item(window, NFileMenu, "NExport", QStringLiteral("Convert To Wav(&W)"));
-    NExportLineWav = item(window, NFileMenu, "NExportLineWav", QStringLiteral("Convert Each Line To Wav(&L)"));
-    NFileMenu->addSeparator();
-    NPrintSetup = item(window, NFileMenu, "NPrintSetup", QStringLiteral("Print Setup(&U)"));
-    NPrint = item(window, NFileMenu, "NPrint", QStringLiteral("Print(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    NFileMenu->addSeparator();
-    NExit = item(window, NFileMenu, "NExit", QStringLiteral("Exit(&X)"));
-    NFileMenu->addSeparator();
-    NExportAudio = item(window, NFileMenu, "NExportAudio", QStringLiteral("Export Audio..."));
-    bar->addMenu(NFileMenu);
-
-    NEditMenu = namedMenu(window, "NEditMenu", QStringLiteral("Edit(&E)"));
-    NUndo = item(window, NEditMenu, "NUndo", QStringLiteral("Undo(&U)"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    NRedo = item(window, NEditMenu, "NRedo", QStringLiteral("Redo(&R)"), QKeySequence(Qt::CTRL | Qt::Key_Y));
-    NEditMenu->addSeparator();
-    Ncut = item(window, NEditMenu, "Ncut", QStringLiteral("Cut(&X)"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    NCopy = item(window, NEditMenu, "NCopy", QStringLiteral("Copy(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    bar->addMenu(makeMenu(*this, window, &F::NFileMenu, "NFileMenu", QStringLiteral("File(&F)"), {
+        {&F::NOpen, "NOpen", "Open(&O)"},
+        {&F::NSave, "NSave", "Save(&S)"},
+        {},
+        {&F::NExport, "NExport", "Convert To Wav(&W)"},
+        {&F::NExportLineWav, "NExportLineWav", "Convert Each Line To Wav(&L)"},
+        {},
+        {&F::NPrintSetup, "NPrintSetup", "Print Setup(&U)"},
+        {&F::NPrint, "NPrint", "Print(&P)", "Ctrl+P"},
+        {},
+        {&F::NExit, "NExit", "Exit(&X)"},
+        {},
+        {&F::NExportAudio, "NExportAudio", "Export Audio..."},
+    }));
     // Paste shows Ctrl+P like Print; the first item with a key wins, so
     // the key prints and Paste only shows it. Ctrl+V pastes in the editor.
-    NPaste = item(window, NEditMenu, "NPaste", QStringLiteral("Paste(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    NPaste->setShortcutContext(Qt::WidgetShortcut);
-    NDelete = item(window, NEditMenu, "NDelete", QStringLiteral("Delete(&D)"));
-    NSeleteAll = item(window, NEditMenu, "NSeleteAll", QStringLiteral("Select All(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A));
-    NEditMenu->addSeparator();
-    Nfind = item(window, NEditMenu, "Nfind", QStringLiteral("Find(&F)"), QKeySequence(Qt::CTRL | Qt::Key_F));
-    NReplace = item(window, NEditMenu, "NReplace", QStringLiteral("Replace(&R)"), QKeySequence(Qt::CTRL | Qt::Key_H));
-    NEditMenu->addSeparator();
-    NDateTime = item(window, NEditMenu, "NDateTime", QStringLiteral("Date/Time(&D)"), QKeySequence(Qt::Key_F5));
-    bar->addMenu(NEditMenu);
-
-    NFormatMenu = namedMenu(window, "NFormatMenu", QStringLiteral("Format(&O)"));
-    NWordWrap = checkable(item(window, NFormatMenu, "NWordWrap", QStringLiteral("Word Wrap(&W)")));
-    NWordWrap->setChecked(true);
-    NFont = item(window, NFormatMenu, "NFont", QStringLiteral("Font(&F)..."));
-    NBackColor = item(window, NFormatMenu, "NBackColor", QStringLiteral("Background Color(&B)"));
-    NFormatMenu->addSeparator();
-    NLeft = item(window, NFormatMenu, "NLeft", QStringLiteral("Align Left(&L)"));
-    NCenter = item(window, NFormatMenu, "NCenter", QStringLiteral("Align Center(&C)"));
-    NRight = item(window, NFormatMenu, "NRight", QStringLiteral("Align Right(&R)"));
-    bar->addMenu(NFormatMenu);
-
-    NSpeakI = namedMenu(window, "NSpeakI", QStringLiteral("Speak(&S)"));
-    NAloud = item(window, NSpeakI, "NAloud", QStringLiteral("Speak(&S)"));
-    NPause = item(window, NSpeakI, "NPause", QStringLiteral("Pause(&U)"));
-    NStop = item(window, NSpeakI, "NStop", QStringLiteral("Stop(&O)"));
-    NSpeakI->addSeparator();
-    addEchoItems(*this, window, NSpeakI, &EchoOptionRow::main);
-    NSpeakI->addSeparator();
-    NDefaultRate = item(window, NSpeakI, "NDefaultRate", QStringLiteral("Default Rate"));
-    NDefaultvolume = item(window, NSpeakI, "NDefaultvolume", QStringLiteral("Default Volume"));
-    NSpeakI->addSeparator();
-    NPronunciation = item(window, NSpeakI, "NPronunciation", QStringLiteral("Pronunciation..."));
-    // Answered by the reading follower.
-    NSpeakFromCursor = item(window, NSpeakI, "NSpeakFromCursor", QStringLiteral("Speak From Cursor"), QKeySequence(Qt::CTRL | Qt::Key_R));
-    // Connected by the speech subsystem (NaturalVoiceAdder).
-    NAddNaturalVoice = item(window, NSpeakI, "NAddNaturalVoice", QStringLiteral("Add Natural Voice..."));
-    bar->addMenu(NSpeakI);
-
-    NViewMenu = namedMenu(window, "NViewMenu", QStringLiteral("View(&V)"));
-    NToolbar = checkable(item(window, NViewMenu, "NToolbar", QStringLiteral("Toolbar(&T)")));
-    NAddressBar = checkable(item(window, NViewMenu, "NAddressBar", QStringLiteral("Address Bar(&A)")));
-    NProgressbar = checkable(item(window, NViewMenu, "NProgressbar", QStringLiteral("Progress Bar(&P)")));
-    NPropertybar = checkable(item(window, NViewMenu, "NPropertybar", QStringLiteral("Propery Bar(&O)")));
-    for (QAction *a : {NToolbar, NAddressBar, NProgressbar, NPropertybar})
-        a->setChecked(true);
-    NHighlightWords = checkable(item(window, NViewMenu, "NHighlightWords", QStringLiteral("Highlight Words While Reading")));
-    NHighlightWords->setChecked(true);
-    bar->addMenu(NViewMenu);
-
-    NLanguage = namedMenu(window, "NLanguage", QStringLiteral("Language(&L)"));
-    for (const LanguageItem &l : kLanguages)
-        mainLanguageItems << item(window, NLanguage, l.mainName, QString::fromUtf8(l.caption));
+    bar->addMenu(makeMenu(*this, window, &F::NEditMenu, "NEditMenu", QStringLiteral("Edit(&E)"), {
+        {&F::NUndo, "NUndo", "Undo(&U)", "Ctrl+Z"},
+        {&F::NRedo, "NRedo", "Redo(&R)", "Ctrl+Y"},
+        {},
+        {&F::Ncut, "Ncut", "Cut(&X)", "Ctrl+X"},
+        {&F::NCopy, "NCopy", "Copy(&C)", "Ctrl+C"},
+        {&F::NPaste, "NPaste", "Paste(&P)", "Ctrl+P", KeyShownOnly},
+        {&F::NDelete, "NDelete", "Delete(&D)"},
+        {&F::NSeleteAll, "NSeleteAll", "Select All(&A)", "Ctrl+A"},
+        {},
+        {&F::Nfind, "Nfind", "Find(&F)", "Ctrl+F"},
+        {&F::NReplace, "NReplace", "Replace(&R)", "Ctrl+H"},
+        {},
+        {&F::NDateTime, "NDateTime", "Date/Time(&D)", "F5"},
+    }));
+    bar->addMenu(makeMenu(*this, window, &F::NFormatMenu, "NFormatMenu", QStringLiteral("Format(&O)"), {
+        {&F::NWordWrap, "NWordWrap", "Word Wrap(&W)", nullptr, Checked},
+        {&F::NFont, "NFont", "Font(&F)..."},
+        {&F::NBackColor, "NBackColor", "Background Color(&B)"},
+        {},
+        {&F::NLeft, "NLeft", "Align Left(&L)"},
+        {&F::NCenter, "NCenter", "Align Center(&C)"},
+        {&F::NRight, "NRight", "Align Right(&R)"},
+    }));
+    bar->addMenu(makeMenu(*this, window, &F::NSpeakI, "NSpeakI", QStringLiteral("Speak(&S)"), {
+        {&F::NAloud, "NAloud", "Speak(&S)"},
+        {&F::NPause, "NPause", "Pause(&U)"},
+        {&F::NStop, "NStop", "Stop(&O)"},
+        {},
+        {nullptr, nullptr, nullptr, nullptr, EchoItemsHere},
+        {},
+        {&F::NDefaultRate, "NDefaultRate", "Default Rate"},
+        {&F::NDefaultvolume, "NDefaultvolume", "Default Volume"},
+        {},
+        {&F::NPronunciation, "NPronunciation", "Pronunciation..."},
+        {&F::NSpeakFromCursor, "NSpeakFromCursor", "Speak From Cursor", "Ctrl+R"},
+        {&F::NAddNaturalVoice, "NAddNaturalVoice", "Add Natural Voice..."},
+    }, &EchoOptionRow::main));
+    bar->addMenu(makeMenu(*this, window, &F::NViewMenu, "NViewMenu", QStringLiteral("View(&V)"), {
+        {&F::NToolbar, "NToolbar", "Toolbar(&T)", nullptr, Checked},
+        {&F::NAddressBar, "NAddressBar", "Address Bar(&A)", nullptr, Checked},
+        {&F::NProgressbar, "NProgressbar", "Progress Bar(&P)", nullptr, Checked},
+        {&F::NPropertybar, "NPropertybar", "Propery Bar(&O)", nullptr, Checked},
+        {&F::NHighlightWords, "NHighlightWords", "Highlight Words While Reading", nullptr, Checked},
+    }));
+    makeMenu(*this, window, &F::NLanguage, "NLanguage", QStringLiteral("Language(&L)"), {});
+    mainLanguageItems = languageItems(window, NLanguage, &LanguageItem::mainName);
     bar->addMenu(NLanguage)->setVisible(false);
-
-    NHelpMenu = namedMenu(window, "NHelpMenu", QStringLiteral("Help(&H)"));
-    NHelp = item(window, NHelpMenu, "NHelp", QStringLiteral("Help(&H)"), QKeySequence(Qt::Key_F1));
-    NHomePage = item(window, NHelpMenu, "NHomePage", QStringLiteral("Homepage(&V)"));
-    NHelpMenu->addSeparator();
-    NAbout = item(window, NHelpMenu, "NAbout", QStringLiteral("About(&A)"));
-    bar->addMenu(NHelpMenu);
-
+    bar->addMenu(makeMenu(*this, window, &F::NHelpMenu, "NHelpMenu", QStringLiteral("Help(&H)"), {
+        {&F::NHelp, "NHelp", "Help(&H)", "F1"},
+        {&F::NHomePage, "NHomePage", "Homepage(&V)"},
+        {},
+        {&F::NAbout, "NAbout", "About(&A)"},
+    }));
 }
 
 void FmainUi::createEditorMenu(QWidget *window)
 {
-    PMRight = namedMenu(window, "PMRight", QString());
-    NNCut = item(window, PMRight, "NNCut", QStringLiteral("Cut(&X)"));
-    NNcopy = item(window, PMRight, "NNcopy", QStringLiteral("Copy(&C)"));
-    NNPaste = item(window, PMRight, "NNPaste", QStringLiteral("Paste(&P)"));
-    PMRight->addSeparator();
-    NNAloud = item(window, PMRight, "NNAloud", QStringLiteral("Speak(&S)"));
-    NNPause = item(window, PMRight, "NNPause", QStringLiteral("Pause(&U)"));
-    NNStop = item(window, PMRight, "NNStop", QStringLiteral("Stop(&O)"));
-    NNSpeakFromCursor = item(window, PMRight, "NNSpeakFromCursor", QStringLiteral("Speak From Cursor"));
+    makeMenu(*this, window, &F::PMRight, "PMRight", QString(), {
+        {&F::NNCut, "NNCut", "Cut(&X)"},
+        {&F::NNcopy, "NNcopy", "Copy(&C)"},
+        {&F::NNPaste, "NNPaste", "Paste(&P)"},
+        {},
+        {&F::NNAloud, "NNAloud", "Speak(&S)"},
+        {&F::NNPause, "NNPause", "Pause(&U)"},
+        {&F::NNStop, "NNStop", "Stop(&O)"},
+        {&F::NNSpeakFromCursor, "NNSpeakFromCursor", "Speak From Cursor"},
+    });
     QObject::connect(RichEdit1, &QWidget::customContextMenuRequested, PMRight,
                      [menu = PMRight, editor = RichEdit1](const QPoint &pos) {
                          menu->popup(editor->viewport()->mapToGlobal(pos));
@@ -456,34 +485,33 @@ void FmainUi::createEditorMenu(QWidget *window)
 
 void FmainUi::createTray(QWidget *window)
 {
-    PMBar = namedMenu(window, "PMBar", QString());
-    NHideShow = item(window, PMBar, "NHideShow", QStringLiteral("Restore"));
-    PMBar->addSeparator();
-    NNNOpen = item(window, PMBar, "NNNOpen", QStringLiteral("Open"));
-    NNNPaste = item(window, PMBar, "NNNPaste", QStringLiteral("Paste"));
-    PMBar->addSeparator();
-    NNNAloud = item(window, PMBar, "NNNAloud", QStringLiteral("Speak"));
-    NNNPause = item(window, PMBar, "NNNPause", QStringLiteral("Pause"));
-    NNNStop = item(window, PMBar, "NNNStop", QStringLiteral("Stop"));
-    PMBar->addSeparator();
-    NNNExport = item(window, PMBar, "NNNExport", QStringLiteral("Convert To Wav"));
-    NNNExportLineWav = item(window, PMBar, "NNNExportLineWav", QStringLiteral("Convert Each Line To Wav"));
-    PMBar->addSeparator();
-
-    NAloudItems = namedMenu(window, "NAloudItems", QStringLiteral("Speak Options"));
-    addEchoItems(*this, window, NAloudItems, &EchoOptionRow::tray);
-    PMBar->addMenu(NAloudItems);
-
-    NNLanguage = namedMenu(window, "NNLanguage", QStringLiteral("Select Language"));
-    for (const LanguageItem &l : kLanguages)
-        trayLanguageItems << item(window, NNLanguage, l.trayName, QString::fromUtf8(l.caption));
+    makeMenu(*this, window, &F::PMBar, "PMBar", QString(), {
+        {&F::NHideShow, "NHideShow", "Restore"},
+        {},
+        {&F::NNNOpen, "NNNOpen", "Open"},
+        {&F::NNNPaste, "NNNPaste", "Paste"},
+        {},
+        {&F::NNNAloud, "NNNAloud", "Speak"},
+        {&F::NNNPause, "NNNPause", "Pause"},
+        {&F::NNNStop, "NNNStop", "Stop"},
+        {},
+        {&F::NNNExport, "NNNExport", "Convert To Wav"},
+        {&F::NNNExportLineWav, "NNNExportLineWav", "Convert Each Line To Wav"},
+        {},
+    });
+    PMBar->addMenu(makeMenu(*this, window, &F::NAloudItems, "NAloudItems", QStringLiteral("Speak Options"),
+                            {{nullptr, nullptr, nullptr, nullptr, EchoItemsHere}}, &EchoOptionRow::tray));
+    makeMenu(*this, window, &F::NNLanguage, "NNLanguage", QStringLiteral("Select Language"), {});
+    trayLanguageItems = languageItems(window, NNLanguage, &LanguageItem::trayName);
     PMBar->addMenu(NNLanguage)->setVisible(false);
-    PMBar->addSeparator();
-    NNNHelp = item(window, PMBar, "NNNHelp", QStringLiteral("Help"));
-    NNNHomePage = item(window, PMBar, "NNNHomePage", QStringLiteral("Home Page"));
-    NNNAbout = item(window, PMBar, "NNNAbout", QStringLiteral("About"));
-    PMBar->addSeparator();
-    NNExit = item(window, PMBar, "NNExit", QStringLiteral("Exit"));
+    addItems(*this, window, PMBar, {
+        {},
+        {&F::NNNHelp, "NNNHelp", "Help"},
+        {&F::NNNHomePage, "NNNHomePage", "Home Page"},
+        {&F::NNNAbout, "NNNAbout", "About"},
+        {},
+        {&F::NNExit, "NNExit", "Exit"},
+    });
 
     TrayIcon1 = new QSystemTrayIcon(Icons::appIcon(), window);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
