@@ -137,8 +137,8 @@ void Subsystems::createDocuments()
 
     DocumentCallbacks callbacks;
     callbacks.navigate = [this](const QString &name) { m_browser->Navigate(name); };
-    callbacks.loadWordDocument = [this](const QString &name) { m_converters->LoadWordDocument(name); };
-    callbacks.loadPdfDocument = [this](const QString &name) { m_converters->LoadPdfDocument(name); };
+    callbacks.loadWordDocument = [this](const QString &name) { m_converters->loadWordDocument(name); };
+    callbacks.loadPdfDocument = [this](const QString &name) { m_converters->loadPdfDocument(name); };
     m_documents = std::make_unique<Documents>(m_ui.RichEdit1, m_ui.CUrl, m_dialogs, callbacks, m_window);
     m_converters = std::make_unique<DocumentConverters>(m_documents->editorFile(), m_dialogs,
                                                         ConverterTools::locate(applicationFolder()));
@@ -191,8 +191,6 @@ void Subsystems::bindCommands()
     bind({ui.NSave}, [&documents] { documents.save(); });
     bind({ui.BtnPaste, ui.NNNPaste}, [&documents] { documents.paste(); });
     bind({ui.BtnGo}, [&documents] { documents.goToAddress(); });
-    QObject::connect(ui.CUrl, qOverload<int>(&QComboBox::activated), m_window,
-                     guarded(m_dialogs, [&documents] { documents.addressChosen(); }));
 
     bind({ui.BtnExport, ui.NExport, ui.NNNExport}, [this] { m_wavExporter->exportWav(); });
     bind({ui.NExportLineWav, ui.NNNExportLineWav}, [this] { m_wavExporter->exportEachLine(); });

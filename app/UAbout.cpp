@@ -51,8 +51,8 @@ TFAbout::TFAbout(Platform &platform, const QString &homePage, const QString &sup
 
     TntLabel3 = makeLinkLabel(this, "TntLabel3", homePage);
     TntLabel4 = makeLinkLabel(this, "TntLabel4", supportAddress);
-    installClickHandler(TntLabel3, [this] { TntLabel3Click(); });
-    installClickHandler(TntLabel4, [this] { TntLabel4Click(); });
+    installClickHandler(TntLabel3, [this] { showHomePage(); });
+    installClickHandler(TntLabel4, [this] { writeToSupport(); });
     col->addWidget(TntLabel3);
     col->addWidget(TntLabel4);
     col->addStretch(1);
@@ -67,7 +67,7 @@ TFAbout::TFAbout(Platform &platform, const QString &homePage, const QString &sup
     BtnClose = new QPushButton(QStringLiteral("Close"), this);
     BtnClose->setObjectName(QStringLiteral("BtnClose"));
     BtnClose->setDefault(true);
-    connect(BtnClose, &QPushButton::clicked, this, &TFAbout::BtnCloseClick);
+    connect(BtnClose, &QPushButton::clicked, this, &TFAbout::closeBox);
     buttons->addStretch(1);
     buttons->addWidget(BtnClose);
     col->addLayout(buttons);
@@ -78,17 +78,17 @@ TFAbout::TFAbout(Platform &platform, const QString &homePage, const QString &sup
     }
 }
 
-void TFAbout::TntLabel3Click()
+void TFAbout::showHomePage()
 {
     openHomePage(m_platform, m_homePage);
 }
 
-void TFAbout::TntLabel4Click()
+void TFAbout::writeToSupport()
 {
     m_platform.openUrl(QUrl(QStringLiteral("mailto:") + m_supportAddress + QStringLiteral("?subject=Vocarn 1.0")));
 }
 
-void TFAbout::BtnCloseClick()
+void TFAbout::closeBox()
 {
     accept();
 }

@@ -18,12 +18,10 @@ public:
     QLabel *TntLabel4 = nullptr;   // support address
     QPushButton *BtnClose = nullptr;
 
-public slots:
-    void TntLabel3Click();
-    void TntLabel4Click();
-    void BtnCloseClick();
-
 private:
+    void showHomePage();     // the web address clicked
+    void writeToSupport();   // the support address clicked
+    void closeBox();
     Platform &m_platform;
     QString m_homePage;
     QString m_supportAddress;

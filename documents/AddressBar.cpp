@@ -31,28 +31,12 @@ void AddressBar::addressRequest()
     // File names tell case apart here: the file is opened under the name
     // typed; only its extension is compared without case.
     if (isExistingFile(trimmed)) {
-        m_loader.OpenDocument(trimmed);
+        m_loader.openDocument(trimmed);
         return;
     }
     runSilently([&] {
         if (m_navigate)
             m_navigate(trimmed);
-        m_history.AddToHistory(trimmed);
+        m_history.add(trimmed);
     });
-}
-
-void AddressBar::BtnGoClick()
-{
-    addressRequest();
-}
-
-void AddressBar::CUrlKeyDown(int key, Qt::KeyboardModifiers)
-{
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == 13)
-        addressRequest();
-}
-
-void AddressBar::CUrlSelect()
-{
-    addressRequest();
 }

@@ -15,15 +15,9 @@ public:
     AddressBar(QComboBox *url, DocumentLoader &loader, HistoryList &history,
                std::function<void(const QString &)> navigate);
 
-    void BtnGoClick();
-    // Runs the request for Enter (Return or the keypad's Enter), whatever the
-    // modifiers; other keys are left to the combo box. Never consumes the key.
-    void CUrlKeyDown(int key, Qt::KeyboardModifiers modifiers);
-    // The user picked a history entry; the bar's text is that entry by now.
-    void CUrlSelect();
-
-    // The request itself. Errors of the file branch propagate; errors of the
-    // browser branch are dropped.
+    // The request for the bar's text: Go, Enter (DocumentInput) and a picked
+    // history entry (the bar's text is that entry by now). Errors of the
+    // file branch propagate; errors of the browser branch are dropped.
     void addressRequest();
 
     // True for an existing file, false for a folder or nothing.

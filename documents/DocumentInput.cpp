@@ -22,6 +22,8 @@ DocumentInput::DocumentInput(QWidget *window, QTextEdit *editor, QComboBox *url,
     url->installEventFilter(this);
     url->lineEdit()->installEventFilter(this);
     editor->viewport()->installEventFilter(this);
+    // A history entry picked: the bar's text is that entry by now.
+    connect(url, qOverload<int>(&QComboBox::activated), this, guarded(report, [this] { m_address.addressRequest(); }));
 }
 
 QStringList DocumentInput::localFiles(const QMimeData *data)
@@ -37,7 +39,7 @@ QStringList DocumentInput::localFiles(const QMimeData *data)
 
 void DocumentInput::open(const QStringList &fileNames)
 {
-    runGuarded(m_report, [&] { m_loader.WMDropFiles(fileNames); });
+    runGuarded(m_report, [&] { m_loader.openFiles(fileNames); });
 }
 
 // The window's own surface: any drag with addresses is welcome; the local
@@ -82,9 +84,7 @@ bool DocumentInput::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if ((watched == m_url || watched == m_url->lineEdit())
             && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
-            const int pressed = key->key();
-            const Qt::KeyboardModifiers modifiers = key->modifiers();
-            runGuarded(m_report, [&] { m_address.CUrlKeyDown(pressed, modifiers); });
+            runGuarded(m_report, [this] { m_address.addressRequest(); });
             return true;
         }
         return false;

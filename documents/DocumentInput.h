@@ -14,7 +14,8 @@ class QWidget;
 // dragged onto the window, its editor or its address bar are opened (the
 // editor and the address bar keep dropped text and addresses as their own
 // drop), and Enter in the address bar, whatever the modifiers, runs the
-// address request. Drops are taken only while the window accepts them.
+// address request, as does picking a history entry. Drops are taken only
+// while the window accepts them.
 // Errors go to the standard error report.
 class DocumentInput : public QObject {
     Q_OBJECT

@@ -37,7 +37,7 @@ DocumentLoader::DocumentLoader(QTextEdit *editor, EditorFile &file, HistoryList 
 {
 }
 
-void DocumentLoader::OpenDocument(const QString &fileName)
+void DocumentLoader::openDocument(const QString &fileName)
 {
     switch (documentKind(fileName)) {
     case DocumentKind::Text:
@@ -62,7 +62,7 @@ void DocumentLoader::OpenDocument(const QString &fileName)
         return;
     }
     m_history.showName(fileName);
-    m_history.AddToHistory(fileName);
+    m_history.add(fileName);
 }
 
 QString DocumentLoader::openFilter()
@@ -86,11 +86,11 @@ void DocumentLoader::openFromDialog()
                                                 m_openTexts ? m_openTexts->filter() : openFilter(), &selected);
     if (name.isEmpty())
         return;
-    OpenDocument(name);
+    openDocument(name);
 }
 
-void DocumentLoader::WMDropFiles(const QStringList &fileNames)
+void DocumentLoader::openFiles(const QStringList &fileNames)
 {
     for (const QString &name : fileNames)
-        OpenDocument(name);
+        openDocument(name);
 }

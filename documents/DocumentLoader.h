@@ -16,7 +16,7 @@ class QWidget;
 struct DocumentCallbacks {
     // The hidden browser's navigate request (web pages and the web kind).
     std::function<void(const QString &)> navigate;
-    // `LoadWordDocument` and `LoadPdfDocument`.
+    // `loadWordDocument` and `loadPdfDocument`.
     std::function<void(const QString &)> loadWordDocument;
     std::function<void(const QString &)> loadPdfDocument;
 };
@@ -33,13 +33,13 @@ public:
     // nothing. Errors of the loader end the call (VocarnError) before the
     // name is shown or recorded; a text file that fails leaves the editor
     // empty.
-    void OpenDocument(const QString &fileName);
+    void openDocument(const QString &fileName);
 
     // The Open command: one open dialog.
     void openFromDialog();
 
     // Dropped files, in drop order; an error ends the drop.
-    void WMDropFiles(const QStringList &fileNames);
+    void openFiles(const QStringList &fileNames);
 
     // The open dialog's file types, in order.
     static QString openFilter();

@@ -26,28 +26,23 @@ public:
               QWidget *dialogParent = nullptr);
 
     // Loading
-    void openDocument(const QString &fileName) { m_loader.OpenDocument(fileName); }
     // Open (tool bar, File menu, tray): one open dialog.
     void openFromDialog() { m_loader.openFromDialog(); }
     // Dropped files and the files named on the command line, in order.
-    void openFiles(const QStringList &fileNames) { m_loader.WMDropFiles(fileNames); }
+    void openFiles(const QStringList &fileNames) { m_loader.openFiles(fileNames); }
 
     // Address bar and history
-    void goToAddress() { m_address.BtnGoClick(); }
-    void addressKeyPressed(int key, Qt::KeyboardModifiers modifiers) { m_address.CUrlKeyDown(key, modifiers); }
-    void addressChosen() { m_address.CUrlSelect(); }
-    void addToHistory(const QString &name) { m_history.AddToHistory(name); }
-    void loadHistory(const QString &dataFolder) { m_history.LoadHistory(dataFolder); }
-    void saveHistory(const QString &dataFolder) { m_history.SaveHistory(dataFolder); }
+    // Go (Enter and a picked history entry are DocumentInput's).
+    void goToAddress() { m_address.addressRequest(); }
+    void loadHistory(const QString &dataFolder) { m_history.load(dataFolder); }
+    void saveHistory(const QString &dataFolder) { m_history.save(dataFolder); }
 
     // Saving and pasting
-    void save() { m_saver.NSaveClick(); }
+    void save() { m_saver.save(); }
     void paste() { pasteIntoEditor(m_editor); }
 
     EditorFile &editorFile() { return m_file; }
-    HistoryList &history() { return m_history; }
     DocumentLoader &loader() { return m_loader; }
-    AddressBar &addressBar() { return m_address; }
     TextSaver &saver() { return m_saver; }
 
 private:

@@ -42,7 +42,7 @@ HistoryList::HistoryList(QComboBox *url) : m_url(url)
     }
 }
 
-void HistoryList::AddToHistory(const QString &name)
+void HistoryList::add(const QString &name)
 {
     if (historyHasEntry(entries(), name))
         return;
@@ -76,7 +76,7 @@ QString HistoryList::historyFile(const QString &dataFolder)
     return QDir(dataFolder).filePath(QStringLiteral("files.ini"));
 }
 
-void HistoryList::LoadHistory(const QString &dataFolder)
+void HistoryList::load(const QString &dataFolder)
 {
     const QString name = historyFile(dataFolder);
     if (!QFileInfo::exists(name))
@@ -91,7 +91,7 @@ void HistoryList::LoadHistory(const QString &dataFolder)
     setEntries(decodeHistoryFile(read.bytes));
 }
 
-void HistoryList::SaveHistory(const QString &dataFolder)
+void HistoryList::save(const QString &dataFolder)
 {
     const QStringList list = entries();
     if (list.isEmpty())

@@ -14,7 +14,7 @@ public:
 
     // Appends the name unless an entry equals it exactly (an empty name is
     // always appended). The bar's text is not changed.
-    void AddToHistory(const QString &name);
+    void add(const QString &name);
 
     // Shows a name in the bar.
     void showName(const QString &name);
@@ -23,12 +23,12 @@ public:
 
     // When files.ini exists in the folder, the history is replaced by its
     // lines. Throws VocarnError when the file exists but cannot be read.
-    void LoadHistory(const QString &dataFolder);
+    void load(const QString &dataFolder);
 
     // When the history holds entries, writes its eleven newest to files.ini
     // (atomically); an empty history writes nothing. Throws VocarnError
     // "Cannot create file ..." when the file cannot be written.
-    void SaveHistory(const QString &dataFolder);
+    void save(const QString &dataFolder);
 
     static QString historyFile(const QString &dataFolder);
 

@@ -23,7 +23,7 @@ void TextSaver::setDialogTexts(const FileDialogTexts *saveDialog)
     m_saveTexts = saveDialog;
 }
 
-void TextSaver::NSaveClick()
+void TextSaver::save()
 {
     QString selected;
     const QString name = m_dialogs.saveFileName(m_dialogParent, DialogTexts::titleOf(m_saveTexts), QString(),

@@ -17,7 +17,7 @@ public:
     // Asks for a name; the file's own name (not its folders) is lower-cased,
     // ".rtf" turns the text mode off and writes RTF, anything else turns it on
     // and writes UTF-16 text. Errors end the call as VocarnError.
-    void NSaveClick();
+    void save();
 
     // Saves under a name already chosen (the steps after the dialog).
     void saveAs(const QString &chosenName);

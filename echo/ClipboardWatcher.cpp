@@ -35,9 +35,9 @@ void ClipboardWatcher::leave()
 void ClipboardWatcher::changed()
 {
     if (m_dialogs)
-        runGuarded(*m_dialogs, [this] { WMDrawClipboard(); });
+        runGuarded(*m_dialogs, [this] { processChange(); });
     else
-        WMDrawClipboard();
+        processChange();
 }
 
 std::optional<QString> ClipboardWatcher::textOf(const QMimeData *data)
@@ -61,7 +61,7 @@ std::optional<QString> ClipboardWatcher::textOf(const QMimeData *data)
     return data->text();
 }
 
-void ClipboardWatcher::WMDrawClipboard()
+void ClipboardWatcher::processChange()
 {
     if (!m_clipboard)
         return;

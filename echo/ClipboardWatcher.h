@@ -29,7 +29,7 @@ public:
 
     // One clipboard change: text only (pictures and file lists change
     // nothing); spoken first, then shown.
-    void WMDrawClipboard();
+    void processChange();
 
     // The text of clipboard data, or nullopt when it offers none.
     static std::optional<QString> textOf(const QMimeData *data);

@@ -34,7 +34,7 @@ EchoService::~EchoService() = default;
 
 void EchoService::startKeyHook(const QString &applicationFolder)
 {
-    m_keyHook->StartKeyHook(applicationFolder, KeyHookLink::windowIdOf(m_window));
+    m_keyHook->start(applicationFolder, KeyHookLink::windowIdOf(m_window));
     m_keyFilter->setCookie(m_keyHook->cookie());
     m_keyFilter->install();
     if (const QString why = m_keyHook->failure(); !why.isEmpty())
@@ -46,6 +46,6 @@ void EchoService::startKeyHook(const QString &applicationFolder)
 
 void EchoService::stopKeyHook()
 {
-    m_keyHook->StopKeyHook();
+    m_keyHook->stop();
     m_keyFilter->remove();
 }

@@ -23,11 +23,11 @@ public:
 
     // windowId: the X window that receives the key messages (windowIdOf()).
     // 0 (not on X) leaves the link unmade after the library is loaded.
-    void StartKeyHook(const QString &applicationFolder, quint32 windowId);
+    void start(const QString &applicationFolder, quint32 windowId);
     // Switches the hook off whenever the library has HookOff, unloads it,
     // and takes this copy out of the shared block. Safe to call more than
     // once.
-    void StopKeyHook();
+    void stop();
 
     // HookOn was called: key messages will arrive.
     bool isLinked() const { return m_linked; }

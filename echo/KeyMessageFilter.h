@@ -10,7 +10,7 @@ class Dialogs;
 class KeyNameLookup;
 
 // Receives Key.so's key messages from the application's X connection and
-// turns each into a cleaned key name and key class for the echo (WMHookKey).
+// turns each into a cleaned key name and key class for the echo (handleKeyMessage).
 // Only messages that carry this run's cookie count: any X client can send a
 // client message to the window, but only our hook knows the cookie.
 // Messages are taken out of the native event stream and handled as ordinary
@@ -34,7 +34,7 @@ public:
 
     // The handler of one key message: looks the name up, ignores first
     // presses (bit 30 clear), cleans the name and passes it on.
-    void WMHookKey(quint32 lParam);
+    void handleKeyMessage(quint32 lParam);
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 

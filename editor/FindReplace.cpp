@@ -74,7 +74,7 @@ FindDialog *FindReplace::findDialog()
 {
     if (!FindDialog1) {
         FindDialog1 = new FindDialog(dialogParent());
-        connect(FindDialog1, &FindDialog::findNext, this, &FindReplace::FindDialog1Find);
+        connect(FindDialog1, &FindDialog::findNext, this, &FindReplace::findNext);
     }
     return FindDialog1;
 }
@@ -83,7 +83,7 @@ ReplaceDialog *FindReplace::replaceDialog()
 {
     if (!ReplaceDialog1) {
         ReplaceDialog1 = new ReplaceDialog(dialogParent());
-        connect(ReplaceDialog1, &ReplaceDialog::replace, this, &FindReplace::ReplaceDialog1Replace);
+        connect(ReplaceDialog1, &ReplaceDialog::replace, this, &FindReplace::replace);
     }
     return ReplaceDialog1;
 }
@@ -98,7 +98,7 @@ void FindReplace::showReplaceDialog()
     showModeless(replaceDialog());
 }
 
-void FindReplace::FindDialog1Find()
+void FindReplace::findNext()
 {
     FindDialog *dialog = findDialog();
     if (!m_editor)
@@ -116,7 +116,7 @@ void FindReplace::FindDialog1Find()
     selectRange(m_editor, position, what.size());
 }
 
-void FindReplace::ReplaceDialog1Replace(bool replaceAll)
+void FindReplace::replace(bool replaceAll)
 {
     ReplaceDialog *dialog = replaceDialog();
     if (!m_editor)

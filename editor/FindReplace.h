@@ -29,13 +29,13 @@ public:
     // Find Next: selects the next occurrence and focuses the editor, or
     // leaves a caret where the search began and shows "Not Find:<text>"
     // (caption "Error").
-    void FindDialog1Find();
+    void findNext();
 
     // Replace / Replace All: replaces the next occurrence after the
     // selection (all following ones with replaceAll), each as one undoable
     // edit, and selects the last inserted text. "Replace Finshed!" follows
     // when no further occurrence is left after it.
-    void ReplaceDialog1Replace(bool replaceAll);
+    void replace(bool replaceAll);
 
     FindDialog *findDialog();
     ReplaceDialog *replaceDialog();

@@ -1,8 +1,8 @@
 // Word and PDF into the editor against the converter alone.
 //   bench_convert [runs]
 // Makes a 100-page PDF and a .doc with LibreOffice, then times
-// pdftotext alone against LoadPdfDocument (goal ratio <= 2.5) and soffice
-// alone against LoadWordDocument (goal ratio <= 1.3), both on a warm
+// pdftotext alone against loadPdfDocument (goal ratio <= 2.5) and soffice
+// alone against loadWordDocument (goal ratio <= 1.3), both on a warm
 // LibreOffice profile.
 #include <documents/convert/ConverterTools.h>
 #include <documents/convert/DocumentConverters.h>
@@ -83,17 +83,17 @@ int main(int argc, char *argv[])
 
     const QString out = dir.filePath(QStringLiteral("alone.txt"));
     const double pdfAlone = medianMs(runs, [&] { runTool(pdftotext, {QStringLiteral("-q"), pdf, out}, 600000); });
-    const double pdfEditor = medianMs(runs, [&] { converters.LoadPdfDocument(pdf); });
+    const double pdfEditor = medianMs(runs, [&] { converters.loadPdfDocument(pdf); });
     const int chars = editor.toPlainText().size();
 
-    converters.LoadWordDocument(doc);   // warms our own profile
+    converters.loadWordDocument(doc);   // warms our own profile
     runTool(soffice, sofficeArgs(QStringLiteral("txt:Text (encoded):UTF8"), dir.filePath(QStringLiteral("o")), doc),
             600000);
     const double docAlone = medianMs(runs, [&] {
         runTool(soffice, sofficeArgs(QStringLiteral("txt:Text (encoded):UTF8"), dir.filePath(QStringLiteral("o")), doc),
                 600000);
     });
-    const double docEditor = medianMs(runs, [&] { converters.LoadWordDocument(doc); });
+    const double docEditor = medianMs(runs, [&] { converters.loadWordDocument(doc); });
 
     std::printf("100-page PDF (%d characters): pdftotext alone %.1f ms, into the editor %.1f ms, ratio %.2f (goal <= 2.5)\n",
                 chars, pdfAlone, pdfEditor, pdfEditor / pdfAlone);

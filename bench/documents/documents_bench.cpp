@@ -98,7 +98,7 @@ int main(int argc, char **argv)
     const double baseline = best(empty, [&] { editor.setPlainText(decoded); });
 
     documents.editorFile().setPlainText(false);
-    const double openText = best(empty, [&] { documents.openDocument(textFile); });
+    const double openText = best(empty, [&] { documents.openFiles({textFile}); });
     // Saving right after opening: with word wrap on, a paragraph not yet laid
     // out is laid out for the save only when it may reach the editor's edge.
     // Wrap on and wrap off are taken in turns, 7 runs each, medians.
@@ -108,7 +108,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < 7; ++i) {
         editor.setLineWrapMode(QTextEdit::WidgetWidth);
         documents.editorFile().setPlainText(false);
-        documents.openDocument(textFile);
+        documents.openFiles({textFile});
         app.processEvents();
         t.start();
         documents.saver().saveAs(wrappedFile);
@@ -128,13 +128,13 @@ int main(int argc, char **argv)
 
     // The same text saved as RTF: each of its lines is a paragraph in the
     // file again.
-    const double saveTextAsRtf = best([&] { documents.editorFile().setPlainText(false); documents.openDocument(textFile); },
+    const double saveTextAsRtf = best([&] { documents.editorFile().setPlainText(false); documents.openFiles({textFile}); },
                                       [&] { documents.saver().saveAs(dir.filePath(QStringLiteral("text.rtf"))); });
 
     const double openRtf = best([&] { editor.clear(); documents.editorFile().setPlainText(false); },
-                                [&] { documents.openDocument(rtfFile); });
+                                [&] { documents.openFiles({rtfFile}); });
     const int paragraphs = editor.document()->blockCount();
-    const double saveRtf = best([&] { documents.editorFile().setPlainText(false); documents.openDocument(rtfFile); },
+    const double saveRtf = best([&] { documents.editorFile().setPlainText(false); documents.openFiles({rtfFile}); },
                                 [&] { documents.saver().saveAs(dir.filePath(QStringLiteral("back.rtf"))); });
 
     // The reader alone, into a document no editor shows.

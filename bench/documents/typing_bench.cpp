@@ -101,7 +101,7 @@ void runCase(const char *label, qsizetype bytes, bool oneLine, int keys)
     const auto before = memoryKb();
     QElapsedTimer t;
     t.start();
-    documents.openDocument(file);
+    documents.openFiles({file});
     app.processEvents();
     editor.viewport()->repaint();
     const double openMs = t.nsecsElapsed() / 1e6;

@@ -82,7 +82,7 @@ int main(int argc, char **argv)
         KeyMessageFilter filter(&names, [&](const QString &, KeyClass) { ++echoes; });
         filter.install();
         KeyHookLink link;
-        link.StartKeyHook(applicationFolder(), KeyHookLink::windowIdOf(&window));
+        link.start(applicationFolder(), KeyHookLink::windowIdOf(&window));
         if (!link.isLinked()) {
             std::fprintf(stderr, "Key.so not linked (looked in %s)\n", qPrintable(applicationFolder()));
             return 1;
@@ -138,7 +138,7 @@ int main(int argc, char **argv)
                         b.median, b.p95, b.mean);
             std::printf("ratio (median)                       : %.2f\n", h.median / b.median);
         }
-        link.StopKeyHook();
+        link.stop();
         xcb_disconnect(direct);
         XCloseDisplay(dpy);
     }

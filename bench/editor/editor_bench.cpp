@@ -59,7 +59,7 @@ int main(int argc, char **argv)
 
     findReplace.replaceDialog()->findEdit->setText(QStringLiteral("the"));
     findReplace.replaceDialog()->replaceEdit->setText(QStringLiteral("THE"));
-    const double replaceAll = timed([&] { findReplace.ReplaceDialog1Replace(true); });
+    const double replaceAll = timed([&] { findReplace.replace(true); });
 
     const double center = timed([&] { formatting.alignCenter(); });
 
@@ -68,7 +68,7 @@ int main(int argc, char **argv)
     const int finds = 100;
     const double find = timed([&] {
         for (int i = 0; i < finds; ++i)
-            findReplace.FindDialog1Find();
+            findReplace.findNext();
     }) / finds;
 
     std::printf("text: %lld characters, %lld occurrences of \"the\"\n", (long long)text.size(),

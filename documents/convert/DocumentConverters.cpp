@@ -219,7 +219,7 @@ QString DocumentConverters::convertWord(const QString &document, const QString &
     return QStringLiteral("catdoc could not read it as a Word document.");
 }
 
-void DocumentConverters::LoadWordDocument(const QString &fileName)
+void DocumentConverters::loadWordDocument(const QString &fileName)
 {
     if (isBusy()) {
         m_dialogs.message(busyMessage(), QStringLiteral("Vocarn"));
@@ -265,7 +265,7 @@ void DocumentConverters::LoadWordDocument(const QString &fileName)
     }
 }
 
-void DocumentConverters::LoadPdfDocument(const QString &fileName)
+void DocumentConverters::loadPdfDocument(const QString &fileName)
 {
     if (m_tools.pdftotext.isEmpty() || !QFileInfo(m_tools.pdftotext).isExecutable())
         return;

@@ -41,14 +41,14 @@ public:
     // Word." when neither LibreOffice nor catdoc is installed; "Cannot
     // convert file "<doc>". <reason>" when the converter fails or takes
     // too long. Cancelled with Esc: no message.
-    void LoadWordDocument(const QString &fileName);
+    void loadWordDocument(const QString &fileName);
 
     // Converts a .pdf file and loads its text into the editor. Returns
     // quietly when pdftotext is not installed, or when cancelled with Esc.
     // Otherwise a failure throws VocarnError "Cannot open file "<pdf>".
     // <reason>" (pdftotext's reason: encrypted, not a PDF, damaged, too
     // slow...) and the editor keeps its text.
-    void LoadPdfDocument(const QString &fileName);
+    void loadPdfDocument(const QString &fileName);
 
     // True while a conversion runs; cancel() stops it.
     bool isBusy() const { return m_runner != nullptr; }

@@ -64,16 +64,16 @@ PronunciationDialog::PronunciationDialog(const PronunciationRuleList &rules, con
     for (const PronunciationRule &r : rules)
         insertRule(LBRules->count(), r);
 
-    connect(BtnAddRule, &QPushButton::clicked, this, &PronunciationDialog::BtnAddRuleClick);
-    connect(BtnEditRule, &QPushButton::clicked, this, &PronunciationDialog::BtnEditRuleClick);
-    connect(LBRules, &QListWidget::itemDoubleClicked, this, &PronunciationDialog::BtnEditRuleClick);
-    connect(BtnRemoveRule, &QPushButton::clicked, this, &PronunciationDialog::BtnRemoveRuleClick);
-    connect(BtnMoveUp, &QPushButton::clicked, this, &PronunciationDialog::BtnMoveUpClick);
-    connect(BtnMoveDown, &QPushButton::clicked, this, &PronunciationDialog::BtnMoveDownClick);
-    connect(BtnImportRules, &QPushButton::clicked, this, &PronunciationDialog::BtnImportRulesClick);
-    connect(BtnExportRules, &QPushButton::clicked, this, &PronunciationDialog::BtnExportRulesClick);
-    connect(BtnSayIt, &QPushButton::clicked, this, &PronunciationDialog::BtnSayItClick);
-    connect(ETest, &QLineEdit::returnPressed, this, &PronunciationDialog::BtnSayItClick);
+    connect(BtnAddRule, &QPushButton::clicked, this, &PronunciationDialog::addRule);
+    connect(BtnEditRule, &QPushButton::clicked, this, &PronunciationDialog::editSelectedRule);
+    connect(LBRules, &QListWidget::itemDoubleClicked, this, &PronunciationDialog::editSelectedRule);
+    connect(BtnRemoveRule, &QPushButton::clicked, this, &PronunciationDialog::removeSelectedRule);
+    connect(BtnMoveUp, &QPushButton::clicked, this, &PronunciationDialog::moveRuleUp);
+    connect(BtnMoveDown, &QPushButton::clicked, this, &PronunciationDialog::moveRuleDown);
+    connect(BtnImportRules, &QPushButton::clicked, this, &PronunciationDialog::importRules);
+    connect(BtnExportRules, &QPushButton::clicked, this, &PronunciationDialog::exportRules);
+    connect(BtnSayIt, &QPushButton::clicked, this, &PronunciationDialog::saySample);
+    connect(ETest, &QLineEdit::returnPressed, this, &PronunciationDialog::saySample);
     connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(LBRules, &QListWidget::currentRowChanged, this, &PronunciationDialog::updateButtons);
@@ -159,7 +159,7 @@ bool PronunciationDialog::editRule(PronunciationRule &rule, const QString &title
     return true;
 }
 
-void PronunciationDialog::BtnAddRuleClick()
+void PronunciationDialog::addRule()
 {
     PronunciationRule rule;
     if (!editRule(rule, QStringLiteral("Add Rule")))
@@ -169,7 +169,7 @@ void PronunciationDialog::BtnAddRuleClick()
     LBRules->setCurrentRow(row);
 }
 
-void PronunciationDialog::BtnEditRuleClick()
+void PronunciationDialog::editSelectedRule()
 {
     QListWidgetItem *item = LBRules->currentItem();
     if (!item)
@@ -179,7 +179,7 @@ void PronunciationDialog::BtnEditRuleClick()
         showRule(item, rule);
 }
 
-void PronunciationDialog::BtnRemoveRuleClick()
+void PronunciationDialog::removeSelectedRule()
 {
     const int row = LBRules->currentRow();
     if (row < 0)
@@ -202,10 +202,10 @@ void PronunciationDialog::move(int by)
     updateButtons();
 }
 
-void PronunciationDialog::BtnMoveUpClick() { move(-1); }
-void PronunciationDialog::BtnMoveDownClick() { move(1); }
+void PronunciationDialog::moveRuleUp() { move(-1); }
+void PronunciationDialog::moveRuleDown() { move(1); }
 
-void PronunciationDialog::BtnImportRulesClick()
+void PronunciationDialog::importRules()
 {
     const QString path =
         m_dialogs.openFileName(this, QStringLiteral("Import Pronunciation Rules"), QString(), QString::fromLatin1(FileFilter));
@@ -223,7 +223,7 @@ void PronunciationDialog::BtnImportRulesClick()
     updateButtons();
 }
 
-void PronunciationDialog::BtnExportRulesClick()
+void PronunciationDialog::exportRules()
 {
     const QString path = m_dialogs.saveFileName(this, QStringLiteral("Export Pronunciation Rules"), QString(),
                                                 QString::fromLatin1(FileFilter), QStringLiteral("json"));
@@ -234,7 +234,7 @@ void PronunciationDialog::BtnExportRulesClick()
         m_dialogs.message(error, windowTitle(), this);
 }
 
-void PronunciationDialog::BtnSayItClick()
+void PronunciationDialog::saySample()
 {
     const QString sample = ETest->text();
     if (sample.trimmed().isEmpty())

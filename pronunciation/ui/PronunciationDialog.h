@@ -36,14 +36,14 @@ public:
     QLineEdit *ETest = nullptr;
     QPushButton *BtnSayIt = nullptr, *BtnOK = nullptr, *BtnCancel = nullptr;
 
-    void BtnAddRuleClick();
-    void BtnEditRuleClick();
-    void BtnRemoveRuleClick();
-    void BtnMoveUpClick();
-    void BtnMoveDownClick();
-    void BtnImportRulesClick();
-    void BtnExportRulesClick();
-    void BtnSayItClick();
+    void addRule();
+    void editSelectedRule();
+    void removeSelectedRule();
+    void moveRuleUp();
+    void moveRuleDown();
+    void importRules();
+    void exportRules();
+    void saySample();
 
 private:
     void insertRule(int row, const PronunciationRule &rule);

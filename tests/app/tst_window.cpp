@@ -424,12 +424,12 @@ void WindowTest::helpAndHomePageAndMail()
     QCOMPARE(about.BtnClose->text(), QStringLiteral("Close"));
     QVERIFY(about.lblTitle->font().bold());
     QCOMPARE(about.lblTitle->text(), QStringLiteral("Vocarn 2.0"));
-    about.TntLabel4Click();
+    QTest::mouseClick(about.TntLabel4, Qt::LeftButton);
     const QUrl mail = f.platform.opened.last();
     QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
     QCOMPARE(mail.path(), QStringLiteral("help@example.org"));
     QCOMPARE(QUrlQuery(mail).queryItemValue("subject"), QStringLiteral("Vocarn 1.0"));
-    about.TntLabel3Click();
+    QTest::mouseClick(about.TntLabel3, Qt::LeftButton);
     QCOMPARE(f.platform.opened.last(), QUrl(QStringLiteral("https://www.example.org/vocarn/")));
 }
 

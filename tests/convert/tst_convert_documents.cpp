@@ -119,7 +119,7 @@ void ConvertDocumentsTest::wordTextArrives()
     QFETCH(QStringList, expected);
     m_editor.setPlainText(QStringLiteral("before"));
     m_dialogs.messages.clear();
-    m_converters->LoadWordDocument(docs(name));
+    m_converters->loadWordDocument(docs(name));
     QVERIFY(m_dialogs.messages.isEmpty());
     const QString text = m_editor.toPlainText();
     QVERIFY(!text.contains(QStringLiteral("before")));
@@ -141,13 +141,13 @@ void ConvertDocumentsTest::wordWithCatdoc()
     DocumentConverters converters(m_file, m_dialogs, tools, m_tempBase);
     m_dialogs.messages.clear();
     m_editor.setPlainText(QStringLiteral("before"));
-    converters.LoadWordDocument(docs(QStringLiteral("plain.doc")));
+    converters.loadWordDocument(docs(QStringLiteral("plain.doc")));
     QVERIFY(m_dialogs.messages.isEmpty());
     QVERIFY2(m_editor.toPlainText().contains(accents), qPrintable(m_editor.toPlainText()));
     QVERIFY(m_editor.toPlainText().contains(chinese));
     QVERIFY(QDir(converters.tempFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 
-    converters.LoadWordDocument(docs(QStringLiteral("encrypted.doc")));
+    converters.loadWordDocument(docs(QStringLiteral("encrypted.doc")));
     QCOMPARE(m_dialogs.messages.size(), 1);
     QCOMPARE(m_dialogs.messages.first().text,
              QStringLiteral("Cannot convert file \"%1\". catdoc could not read it as a Word document.")
@@ -172,7 +172,7 @@ void ConvertDocumentsTest::wordUnreadable()
     QFETCH(QString, message);
     m_editor.setPlainText(QStringLiteral("before"));
     m_dialogs.messages.clear();
-    m_converters->LoadWordDocument(docs(name));
+    m_converters->loadWordDocument(docs(name));
     QCOMPARE(m_dialogs.messages.size(), 1);
     QCOMPARE(m_dialogs.messages.first().text, message.arg(docs(name)));
     QCOMPARE(m_editor.toPlainText(), QStringLiteral("before"));
@@ -185,7 +185,7 @@ void ConvertDocumentsTest::wordRandomBytes()
     // arrives with no message, or the message comes and the editor stays.
     m_editor.setPlainText(QStringLiteral("before"));
     m_dialogs.messages.clear();
-    m_converters->LoadWordDocument(docs(QStringLiteral("random.doc")));
+    m_converters->loadWordDocument(docs(QStringLiteral("random.doc")));
     const bool replaced = m_editor.toPlainText() != QStringLiteral("before");
     QCOMPARE(m_dialogs.messages.size(), replaced ? 0 : 1);
     QCOMPARE(QDir(m_converters->tempFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -206,7 +206,7 @@ void ConvertDocumentsTest::pdfTextArrives()
     QCOMPARE(tools.pdftotext, app + QStringLiteral("pdftotext"));
     DocumentConverters converters(m_file, m_dialogs, tools, m_tempBase);
     m_editor.setPlainText(QStringLiteral("before"));
-    converters.LoadPdfDocument(docs(QStringLiteral("plain.pdf")));
+    converters.loadPdfDocument(docs(QStringLiteral("plain.pdf")));
     const QString text = m_editor.toPlainText();
     QVERIFY2(text.contains(accents), qPrintable(text));
     QVERIFY(text.contains(chinese));

@@ -201,7 +201,7 @@ void ConvertToolsTest::wordRefusedShowsMessage()
     converters.setTimeout(1000);
     QElapsedTimer t;
     t.start();
-    converters.LoadWordDocument(doc);
+    converters.loadWordDocument(doc);
     QVERIFY(t.elapsed() < 15000);
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages.first().text, message.contains(QLatin1String("%1")) ? message.arg(doc) : message);
@@ -222,14 +222,14 @@ void ConvertToolsTest::wordCatdocFailureShowsMessage()
     const QString doc = path(QStringLiteral("a.doc"));
     writeFile(doc, "whatever");
     DocumentConverters converters(file, dialogs, tools, m_dir->path());
-    converters.LoadWordDocument(doc);
+    converters.loadWordDocument(doc);
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(editor.toPlainText(), QStringLiteral("before"));
 
     // The same stand-in succeeding: its output is the text.
     tools.catdoc = script(path(QStringLiteral("catdoc")), "[ \"$1 $2 $3\" = '-d utf-8 -w' ] || exit 9\nprintf 'from %s' \"$4\"\n");
     DocumentConverters working(file, dialogs, tools, m_dir->path());
-    working.LoadWordDocument(doc);
+    working.loadWordDocument(doc);
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(editor.toPlainText(), QStringLiteral("from ") + doc);
     QVERIFY(QDir(working.tempFolder()).entryList(QDir::Files).isEmpty());
@@ -242,7 +242,7 @@ void ConvertToolsTest::pdfWithoutTool()
     EditorFile file(&editor);
     ScriptedDialogs dialogs;
     DocumentConverters converters(file, dialogs, ConverterTools{}, m_dir->path());
-    converters.LoadPdfDocument(path(QStringLiteral("a.pdf")));
+    converters.loadPdfDocument(path(QStringLiteral("a.pdf")));
     QCOMPARE(editor.toPlainText(), QStringLiteral("before"));
     QVERIFY(dialogs.messages.isEmpty());
     QVERIFY(dialogs.errors.isEmpty());
@@ -280,7 +280,7 @@ void ConvertToolsTest::pdfUnreadable()
     DocumentConverters converters(file, dialogs, tools, m_dir->path());
     QString error;
     try {
-        converters.LoadPdfDocument(pdf);
+        converters.loadPdfDocument(pdf);
     } catch (const VocarnError &e) {
         error = e.message();
     }
@@ -304,7 +304,7 @@ void ConvertToolsTest::pdfStuckTool()
     writeFile(path(QStringLiteral("a.pdf")), "%PDF-1.4\n");
     QString error;
     try {
-        converters.LoadPdfDocument(path(QStringLiteral("a.pdf")));
+        converters.loadPdfDocument(path(QStringLiteral("a.pdf")));
     } catch (const VocarnError &e) {
         error = e.message();
     }
@@ -329,9 +329,9 @@ void ConvertToolsTest::pdfToolWritesPartialTextThenFails()
     writeFile(path(QStringLiteral("my docs/ok.pdf")), "x");
     writeFile(path(QStringLiteral("my docs/fail.pdf")), "x");
     DocumentConverters converters(file, dialogs, tools, m_dir->path());
-    QVERIFY_THROWS_EXCEPTION(VocarnError, converters.LoadPdfDocument(path(QStringLiteral("my docs/fail.pdf"))));
+    QVERIFY_THROWS_EXCEPTION(VocarnError, converters.loadPdfDocument(path(QStringLiteral("my docs/fail.pdf"))));
     QCOMPARE(editor.toPlainText(), QStringLiteral("before"));
-    converters.LoadPdfDocument(path(QStringLiteral("my docs/ok.pdf")));
+    converters.loadPdfDocument(path(QStringLiteral("my docs/ok.pdf")));
     QCOMPARE(editor.toPlainText(), QStringLiteral("text of ") + path(QStringLiteral("my docs/ok.pdf")));
 }
 
@@ -348,7 +348,7 @@ void ConvertToolsTest::privateFolderIsPrivate()
         QVERIFY(converters.tempFolder().isEmpty());
         QDir().mkpath(path(QStringLiteral("base with blanks")));
         writeFile(path(QStringLiteral("a.pdf")), "x");
-        converters.LoadPdfDocument(path(QStringLiteral("a.pdf")));
+        converters.loadPdfDocument(path(QStringLiteral("a.pdf")));
         folder = converters.tempFolder();
         QVERIFY(folder.startsWith(path(QStringLiteral("base with blanks/"))));
         struct stat st {};
@@ -356,7 +356,7 @@ void ConvertToolsTest::privateFolderIsPrivate()
         QCOMPARE(st.st_mode & 07777, mode_t(0700));
         QVERIFY(QDir(folder).entryList(QDir::Files).isEmpty());
         // A second conversion uses the same folder.
-        converters.LoadPdfDocument(path(QStringLiteral("a.pdf")));
+        converters.loadPdfDocument(path(QStringLiteral("a.pdf")));
         QCOMPARE(converters.tempFolder(), folder);
     }
     QVERIFY(!QFileInfo::exists(folder));
@@ -388,12 +388,12 @@ void ConvertToolsTest::conversionKeepsTheEventLoopAndEscStopsIt()
     QTimer::singleShot(500, [&] {
         busyDuringRun = converters.isBusy();
         cursorDuringRun = QGuiApplication::overrideCursor() != nullptr;
-        converters.LoadWordDocument(doc);   // a second request meanwhile
+        converters.loadWordDocument(doc);   // a second request meanwhile
         QTest::keyClick(&editor, Qt::Key_Escape);
     });
     QElapsedTimer t;
     t.start();
-    converters.LoadWordDocument(doc);
+    converters.loadWordDocument(doc);
     QVERIFY(t.elapsed() < 10000);
     QVERIFY(busyDuringRun);
     QVERIFY(cursorDuringRun);
@@ -414,7 +414,7 @@ void ConvertToolsTest::conversionKeepsTheEventLoopAndEscStopsIt()
     DocumentConverters pdfs(file, dialogs, tools, m_dir->path());
     QTimer::singleShot(300, [&] { QTest::keyClick(&editor, Qt::Key_Escape); });
     t.restart();
-    pdfs.LoadPdfDocument(doc);
+    pdfs.loadPdfDocument(doc);
     QVERIFY(t.elapsed() < 10000);
     QCOMPARE(editor.toPlainText(), QStringLiteral("before"));
 }
@@ -456,12 +456,12 @@ void ConvertToolsTest::specialFilesNeverReachAConverter()
     QString message;
     if (name.endsWith(QLatin1String(".pdf"))) {
         try {
-            converters.LoadPdfDocument(file);
+            converters.loadPdfDocument(file);
         } catch (const VocarnError &e) {
             message = e.message();
         }
     } else {
-        converters.LoadWordDocument(file);
+        converters.loadWordDocument(file);
         QCOMPARE(dialogs.messages.size(), 1);
         message = dialogs.messages.first().text;
     }
@@ -482,8 +482,8 @@ void ConvertToolsTest::routedThroughOpenDocument()
     ScriptedDialogs dialogs;
     std::unique_ptr<DocumentConverters> converters;
     DocumentCallbacks callbacks;
-    callbacks.loadWordDocument = [&](const QString &n) { converters->LoadWordDocument(n); };
-    callbacks.loadPdfDocument = [&](const QString &n) { converters->LoadPdfDocument(n); };
+    callbacks.loadWordDocument = [&](const QString &n) { converters->loadWordDocument(n); };
+    callbacks.loadPdfDocument = [&](const QString &n) { converters->loadPdfDocument(n); };
     Documents documents(&editor, &url, dialogs, callbacks);
     ConverterTools tools;
     tools.pdftotext = script(path(QStringLiteral("pdftotext")), "exit 1\n");
@@ -491,18 +491,18 @@ void ConvertToolsTest::routedThroughOpenDocument()
 
     const QString doc = path(QStringLiteral("Report.DOC"));
     writeFile(doc, "x");
-    documents.openDocument(doc);
+    documents.openFiles({doc});
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages.first().text, notInstalled);
     QCOMPARE(url.currentText(), doc);
-    QVERIFY(documents.history().entries().contains(doc));
+    QVERIFY(url.findText(doc) >= 0);   // in the history
     QCOMPARE(editor.toPlainText(), QStringLiteral("before"));
 
     const QString pdf = path(QStringLiteral("b.pdf"));
     writeFile(pdf, "x");
-    QVERIFY_THROWS_EXCEPTION(VocarnError, documents.openDocument(pdf));
+    QVERIFY_THROWS_EXCEPTION(VocarnError, documents.openFiles({pdf}));
     QCOMPARE(url.currentText(), doc);
-    QVERIFY(!documents.history().entries().contains(pdf));
+    QCOMPARE(url.findText(pdf), -1);
     QCOMPARE(editor.toPlainText(), QStringLiteral("before"));
 }
 

@@ -43,8 +43,9 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
 // The window's parts that documents work on, with callbacks that record
 // what the browser and the converters were asked.
 struct Window {
-    QTextEdit editor;
-    QComboBox url;
+    QWidget window;
+    QTextEdit editor{&window};
+    QComboBox url{&window};
     ScriptedDialogs dialogs;
     QStringList navigated;
     QStringList word;
@@ -62,9 +63,19 @@ struct Window {
         };
         callbacks.loadWordDocument = [this](const QString &name) { word << name; };
         callbacks.loadPdfDocument = [this](const QString &name) { pdf << name; };
-        documents = std::make_unique<Documents>(&editor, &url, dialogs, callbacks);
+        window.setAcceptDrops(true);
+        documents = std::make_unique<Documents>(&editor, &url, dialogs, callbacks, &window);
     }
-    QStringList history() const { return documents->history().entries(); }
+    // The history is the address bar's list; entries are added as the
+    // loader and the address bar add them.
+    QStringList history() const
+    {
+        QStringList entries;
+        for (int i = 0; i < url.count(); ++i)
+            entries << url.itemText(i);
+        return entries;
+    }
+    void addToHistory(const QString &name) { HistoryList(&url).add(name); }
     QString bar() const { return url.currentText(); }
     QString text() const { return editor.toPlainText(); }
 };

@@ -89,7 +89,7 @@ void DocumentsLoaderTest::routing()
     writeFile(file, "hello " + name.toUtf8());
     w.editor.setPlainText(QStringLiteral("before"));
     w.url.setEditText(QStringLiteral("typed"));
-    w.documents->openDocument(file);
+    w.documents->openFiles({file});
 
     QCOMPARE(w.navigated, kind == "web" ? QStringList{file} : QStringList());
     QCOMPARE(w.word, kind == "word" ? QStringList{file} : QStringList());
@@ -135,7 +135,7 @@ void DocumentsLoaderTest::missingFileClearsEditor()
     w.url.setEditText(QStringLiteral("typed"));
     QDir::setCurrent(m_dir->path());
     try {
-        w.documents->openDocument(QStringLiteral("missing.txt"));
+        w.documents->openFiles({QStringLiteral("missing.txt")});
         QFAIL("no error");
     } catch (const VocarnError &e) {
         QCOMPARE(e.message(), QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(path("missing.txt")));
@@ -195,7 +195,7 @@ void DocumentsLoaderTest::specialFilesAreRefused()
     w.editor.setPlainText(QStringLiteral("old text"));
     w.url.setEditText(QStringLiteral("typed"));
     try {
-        w.documents->openDocument(file);
+        w.documents->openFiles({file});
         QFAIL("no error");
     } catch (const VocarnError &e) {
         QCOMPARE(e.message(), message);
@@ -258,7 +258,7 @@ void DocumentsLoaderTest::loadingByTextMode()
     Window w;
     w.documents->editorFile().setPlainText(plainText);
     writeFile(path("file.txt"), bytes);
-    w.documents->openDocument(path("file.txt"));
+    w.documents->openFiles({path("file.txt")});
     if (text.isNull())
         QVERIFY(!w.text().isEmpty());   // any bytes load as some text
     else
@@ -363,22 +363,22 @@ void DocumentsLoaderTest::addressBarKeysAndSelect()
 {
     Window w;
     w.url.setEditText(QStringLiteral("http://a/"));
-    w.documents->addressKeyPressed(Qt::Key_A, Qt::NoModifier);
+    QTest::keyClick(w.url.lineEdit(), Qt::Key_F2);
     QVERIFY(w.navigated.isEmpty());
-    w.documents->addressKeyPressed(Qt::Key_Return, Qt::ShiftModifier);
-    w.documents->addressKeyPressed(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
-    w.documents->addressKeyPressed(Qt::Key_Return, Qt::NoModifier);
+    QTest::keyClick(w.url.lineEdit(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(w.url.lineEdit(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    QTest::keyClick(&w.url, Qt::Key_Return);
     QCOMPARE(w.navigated, (QStringList{"http://a/", "http://a/", "http://a/"}));
     QCOMPARE(w.history(), QStringList{"http://a/"});
 
     // Picking an entry runs it; the combo's own Enter never adds items.
-    w.documents->addToHistory(QStringLiteral("http://b/"));
+    w.addToHistory(QStringLiteral("http://b/"));
     w.url.setCurrentIndex(1);
-    w.documents->addressChosen();
+    emit w.url.activated(1);
     QCOMPARE(w.navigated.last(), QStringLiteral("http://b/"));
     w.url.setEditText(QStringLiteral("http://typed/"));
     QTest::keyClick(w.url.lineEdit(), Qt::Key_Return);
-    QCOMPARE(w.url.count(), 2);
+    QCOMPARE(w.history(), (QStringList{"http://a/", "http://b/", "http://typed/"}));
     QVERIFY(w.url.completer());
 }
 
@@ -386,13 +386,13 @@ void DocumentsLoaderTest::historyRules()
 {
     Window w;
     w.url.setEditText(QStringLiteral("typed"));
-    w.documents->addToHistory(QStringLiteral("c:\\a.html"));
+    w.addToHistory(QStringLiteral("c:\\a.html"));
     QCOMPARE(w.bar(), QStringLiteral("typed"));   // adding never changes the bar
     // A name inside a longer entry is still added; an equal one is not.
-    w.documents->addToHistory(QStringLiteral("c:\\a.htm"));
-    w.documents->addToHistory(QStringLiteral("c:\\a.htm"));
+    w.addToHistory(QStringLiteral("c:\\a.htm"));
+    w.addToHistory(QStringLiteral("c:\\a.htm"));
     // Names that differ only in case are both kept.
-    w.documents->addToHistory(QStringLiteral("C:\\A.htm"));
+    w.addToHistory(QStringLiteral("C:\\A.htm"));
     QCOMPARE(w.history(), (QStringList{"c:\\a.html", "c:\\a.htm", "C:\\A.htm"}));
 }
 
@@ -409,7 +409,7 @@ void DocumentsLoaderTest::historyFile()
 
     for (int i = 0; i < 14; ++i) {
         writeFile(path(QStringLiteral("f%1.txt").arg(i)), "x");
-        w.documents->openDocument(path(QStringLiteral("f%1.txt").arg(i)));
+        w.documents->openFiles({path(QStringLiteral("f%1.txt").arg(i))});
     }
     w.documents->saveHistory(folder);
     QStringList newest;
@@ -430,7 +430,7 @@ void DocumentsLoaderTest::historyFile()
     Window odd;
     const QStringList entries{QString(), QStringLiteral("a,\"b\" c"), QString::fromUtf8("\xf0\x9f\x98\x80\xe2\x80\xae")};
     for (const QString &e : entries)
-        odd.documents->addToHistory(e);
+        odd.addToHistory(e);
     odd.documents->saveHistory(folder);
     Window oddBack;
     oddBack.documents->loadHistory(folder);

@@ -94,8 +94,9 @@ void DocumentsSavingTest::saveWrappedAndLongLines()
     Window w;
     w.editor.setLineWrapMode(QTextEdit::WidgetWidth);
     w.editor.resize(200, 300);
-    w.editor.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.editor));
+    w.window.resize(200, 300);
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.window));
     const QString paragraph = QStringLiteral("word ").repeated(60).trimmed();
     w.editor.setPlainText(paragraph + QStringLiteral("\nshort"));
     w.documents->saver().saveAs(path("wrapped.txt"));
@@ -109,7 +110,7 @@ void DocumentsSavingTest::saveWrappedAndLongLines()
     QCOMPARE(lines.mid(0, lines.size() - 2).join(QString()).simplified(), paragraph);
 
     // Opened again, the paragraph comes back as several lines.
-    w.documents->openDocument(path("wrapped.txt"));
+    w.documents->openFiles({path("wrapped.txt")});
     QCOMPARE(w.editor.document()->blockCount(), lines.size() - 1);
 
     // A line beyond 65535 characters is written whole.
@@ -136,7 +137,7 @@ void DocumentsSavingTest::saveAndReload()
 
     w.documents->saver().saveAs(path("round.rtf"));
     w.editor.clear();
-    w.documents->openDocument(path("round.rtf"));   // rich mode after an RTF save
+    w.documents->openFiles({path("round.rtf")});   // rich mode after an RTF save
     QCOMPARE(w.text(), text);
     QTextCursor at(w.editor.document());
     at.setPosition(text.indexOf(QStringLiteral("bold")) + 1);
@@ -145,7 +146,7 @@ void DocumentsSavingTest::saveAndReload()
 
     w.documents->saver().saveAs(path("round.txt"));   // plain mode now
     w.editor.clear();
-    w.documents->openDocument(path("round.txt"));
+    w.documents->openFiles({path("round.txt")});
     QCOMPARE(w.text(), text);
 }
 
@@ -184,7 +185,7 @@ void DocumentsSavingTest::longLinesShownInPiecesAndSavedWhole()
 
     Window w;
     w.editor.setLineWrapMode(QTextEdit::NoWrap);
-    w.documents->openDocument(path("long.txt"));
+    w.documents->openFiles({path("long.txt")});
     // Lines sharing a paragraph read back as the file's lines (a long line
     // reads back in its pieces).
     const QStringList fileLines = text.split(QLatin1Char('\n'));
@@ -201,7 +202,7 @@ void DocumentsSavingTest::longLinesShownInPiecesAndSavedWhole()
     w.documents->editorFile().setPlainText(false);
     w.documents->saver().saveAs(path("back.rtf"));
     Window rtf;
-    rtf.documents->openDocument(path("back.rtf"));
+    rtf.documents->openFiles({path("back.rtf")});
     QCOMPARE(rtf.editor.document()->blockCount(), int(text.count(QLatin1Char('\n'))) + 1);
     QCOMPARE(rtf.text(), text);
 }
@@ -223,7 +224,7 @@ void DocumentsSavingTest::saveErrors()
     QVERIFY_THROWS_EXCEPTION(VocarnError, w.documents->saver().saveAs(path("taken.txt")));
 
     // A history file that cannot be written reports an error.
-    w.documents->addToHistory(QStringLiteral("x"));
+    w.addToHistory(QStringLiteral("x"));
     QVERIFY_THROWS_EXCEPTION(VocarnError, w.documents->saveHistory(path("no/such/dir")));
 }
 
@@ -244,7 +245,7 @@ void DocumentsSavingTest::fullDiskKeepsTheOldFile()
     disk.put(name, old);
     Window w;
     w.editor.setPlainText(QStringLiteral("new text"));
-    w.documents->addToHistory(QStringLiteral("c:\\a.txt"));
+    w.addToHistory(QStringLiteral("c:\\a.txt"));
     QString message;
     disk.run([&] {
         try {

@@ -2,7 +2,7 @@
 // a window, the link to the real Key.so in the application folder (argv[1])
 // and the key message filter. Prints "ready" once linked (or "failed: ..."),
 // then each echoed key name on a line of its own. Ends cleanly, with
-// StopKeyHook, when its standard input closes.
+// KeyHookLink::stop, when its standard input closes.
 #include <echo/KeyHookLink.h>
 #include <echo/KeyMessageFilter.h>
 #include <echo/KeyNames.h>
@@ -31,7 +31,7 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     });
     KeyHookLink link;
-    link.StartKeyHook(QString::fromLocal8Bit(argv[1]), KeyHookLink::windowIdOf(&window));
+    link.start(QString::fromLocal8Bit(argv[1]), KeyHookLink::windowIdOf(&window));
     filter.setCookie(link.cookie());
     if (!filter.install() || !link.isLinked()) {
         std::printf("failed: %s\n", link.failure().toUtf8().constData());
@@ -47,6 +47,6 @@ int main(int argc, char **argv)
             app.quit();
     });
     const int rc = app.exec();
-    link.StopKeyHook();
+    link.stop();
     return rc;
 }

@@ -83,14 +83,14 @@ void TestHookLink::noLibrary()
 {
     KeyHookLink link;
     link.setBlockPath(m_block);
-    link.StartKeyHook(m_dir->path() + '/', 0x1234);
+    link.start(m_dir->path() + '/', 0x1234);
     QVERIFY(!link.FKeyLib);
     QVERIFY(!link.FHookOn && !link.FHookOff);
     QCOMPARE(link.FHookMapping.fd(), -1);
     QVERIFY(!link.isLinked());
     QCOMPARE(link.failure(), QString());  // nothing to tell the user
     QVERIFY(!QFile::exists(QString::fromStdString(m_block)));
-    link.StopKeyHook();
+    link.stop();
     QVERIFY(log().isEmpty());
 }
 
@@ -98,14 +98,14 @@ void TestHookLink::missingHookOff()
 {
     KeyHookLink link;
     link.setBlockPath(m_block);
-    link.StartKeyHook(fakeFolder("onlyon"), 0x1234);
+    link.start(fakeFolder("onlyon"), 0x1234);
     QVERIFY(link.FKeyLib);
     QVERIFY(link.FHookOn);
     QVERIFY(!link.FHookOff);
     QVERIFY(!QFile::exists(QString::fromStdString(m_block)));  // stopped before the block
     QVERIFY(!link.isLinked());
     QCOMPARE(link.failure(), QString());
-    link.StopKeyHook();
+    link.stop();
     QVERIFY(!link.FKeyLib);
     QVERIFY(log().isEmpty());  // HookOn never called
 }
@@ -114,7 +114,7 @@ void TestHookLink::linkMade()
 {
     KeyHookLink link;
     link.setBlockPath(m_block);
-    link.StartKeyHook(fakeFolder("full"), 0x0040000Au);
+    link.start(fakeFolder("full"), 0x0040000Au);
     QVERIFY(link.isLinked());
     QCOMPARE(link.failure(), QString());
     QVERIFY(link.FHookView);
@@ -125,7 +125,7 @@ void TestHookLink::linkMade()
     QCOMPARE(activeEntry()->cookie, link.cookie());
     QCOMPARE(activeEntry()->pid, uint32_t(getpid()));
 
-    link.StopKeyHook();
+    link.stop();
     QCOMPARE(log(), (QStringList{"on 4194314", "off 0"}));
     QVERIFY(!link.FKeyLib && !link.FHookOn && !link.FHookOff && !link.FHookView);
     QCOMPARE(link.FHookMapping.fd(), -1);
@@ -138,12 +138,12 @@ void TestHookLink::noWindowStopsBeforeTheBlock()
     // Not on X: the library is loaded but has nobody to tell.
     KeyHookLink link;
     link.setBlockPath(m_block);
-    link.StartKeyHook(fakeFolder("full"), 0);
+    link.start(fakeFolder("full"), 0);
     QVERIFY(link.FKeyLib && link.FHookOn && link.FHookOff);
     QVERIFY(!QFile::exists(QString::fromStdString(m_block)));
     QCOMPARE(link.failure(), QString());
     QVERIFY(log().isEmpty());
-    link.StopKeyHook();
+    link.stop();
     QCOMPARE(log(), QStringList{"off 0"});  // HookOff runs whenever it was found
 }
 
@@ -173,14 +173,14 @@ void TestHookLink::unsafeFolderStopsTheLinkWithAReason()
     useRuntimeFolders(QString(), m_dir->filePath("tmp"));
 
     KeyHookLink link;
-    link.StartKeyHook(fakeFolder("full"), 0x1234);
+    link.start(fakeFolder("full"), 0x1234);
     QVERIFY(!link.isLinked());
     QVERIFY2(link.failure().contains(reason), qPrintable(link.failure()));
     QVERIFY(link.failure().contains(squatted));
     QCOMPARE(link.FHookMapping.fd(), -1);
     QVERIFY(log().isEmpty());
     QVERIFY(QDir(squatted).isEmpty());
-    link.StopKeyHook();
+    link.stop();
     QCOMPARE(log(), QStringList{"off 0"});
 }
 
@@ -207,7 +207,7 @@ void TestHookLink::squatterCannotStopTheLink()
     useRuntimeFolders(runtime, m_dir->filePath("tmp"));
 
     KeyHookLink link;
-    link.StartKeyHook(fakeFolder("full"), 0x1234);
+    link.start(fakeFolder("full"), 0x1234);
     shm_unlink(old.c_str());
     QVERIFY(link.isLinked());
     QCOMPARE(link.failure(), QString());
@@ -220,9 +220,9 @@ void TestHookLink::stopTwice()
 {
     KeyHookLink link;
     link.setBlockPath(m_block);
-    link.StartKeyHook(fakeFolder("full"), 7);
-    link.StopKeyHook();
-    link.StopKeyHook();
+    link.start(fakeFolder("full"), 7);
+    link.stop();
+    link.stop();
     QCOMPARE(log(), (QStringList{"on 7", "off 0"}));
 }
 

@@ -85,7 +85,7 @@ void TestKeyMessage::handler()
     KeyNameLookup names;
     QList<Echoed> got;
     KeyMessageFilter filter(&names, [&](const QString &n, KeyClass c) { got.append({n, c}); });
-    filter.WMHookKey(lParam);
+    filter.handleKeyMessage(lParam);
     QCOMPARE(got.size(), echoed ? 1 : 0);
     if (echoed) {
         QCOMPARE(got[0].name, name);

@@ -235,13 +235,13 @@ void TestSystem::init()
 
 void TestSystem::cleanup()
 {
-    m_link.reset();  // StopKeyHook
+    m_link.reset();  // KeyHookLink::stop
     unlink(blockPath().c_str());
 }
 
 void TestSystem::startLink()
 {
-    m_link->StartKeyHook(applicationFolder(), KeyHookLink::windowIdOf(&m_window));
+    m_link->start(applicationFolder(), KeyHookLink::windowIdOf(&m_window));
     QVERIFY(m_link->isLinked());
     m_filter->setCookie(m_link->cookie());
 }
@@ -354,7 +354,7 @@ void TestSystem::hookOffStopsMessages()
     for (int round = 0; round < 3; ++round) {  // on and off again, cleanly
         startLink();
         sync(m_recorder);
-        m_link->StopKeyHook();
+        m_link->stop();
         QVERIFY(!m_link->FKeyLib);
     }
     m_recorder.got.clear();
@@ -366,7 +366,7 @@ void TestSystem::hookOffStopsMessages()
 void TestSystem::noLibraryNoEcho()
 {
     QTemporaryDir empty;
-    m_link->StartKeyHook(empty.path() + '/', KeyHookLink::windowIdOf(&m_window));
+    m_link->start(empty.path() + '/', KeyHookLink::windowIdOf(&m_window));
     QVERIFY(!m_link->isLinked());
     QVERIFY(!m_link->FKeyLib);
     QVERIFY(type({"h"}));
