@@ -231,6 +231,6 @@ void TFmain::showAbout()
 void TFmain::applyLanguage(QAction *item)
 {
     UnicodeLanguage language({this, m_about.data()}, applicationFolder());
-    language.ApplyLanguageItem(item->text(), m_languageName);
+    language.applyLanguageItem(item->text(), m_languageName);
 }
 

@@ -30,7 +30,7 @@ void collectComponents(QObject *parent, QList<QPointer<QObject>> &out)
 
 } // namespace
 
-void ApplyLanguageFile(QWidget *window, const LanguageFile &file)
+void applyLanguageFile(QWidget *window, const LanguageFile &file)
 {
     if (!window)
         return;
@@ -70,11 +70,11 @@ void ApplyLanguageFile(QWidget *window, const LanguageFile &file)
     }
 }
 
-void ApplyLanguageFile(QWidget *window, const QString &path)
+void applyLanguageFile(QWidget *window, const QString &path)
 {
     if (!window || path.isEmpty() || !QFileInfo(path).isFile())
         return;
-    ApplyLanguageFile(window, LanguageFile::load(path));
+    applyLanguageFile(window, LanguageFile::load(path));
 }
 
 UnicodeLanguage::UnicodeLanguage(QList<QPointer<QWidget>> windows, QString applicationFolder)
@@ -84,7 +84,7 @@ UnicodeLanguage::UnicodeLanguage(QList<QPointer<QWidget>> windows, QString appli
         m_folder += QLatin1Char('/');
 }
 
-void UnicodeLanguage::ApplyLanguage(const QString &name, QString &appliedName) const
+void UnicodeLanguage::applyLanguage(const QString &name, QString &appliedName) const
 {
     if (!isLanguageFileName(name))
         return;
@@ -104,27 +104,27 @@ void UnicodeLanguage::ApplyLanguage(const QString &name, QString &appliedName) c
     for (const QPointer<QWidget> &window : m_windows) {
         for (const LanguageFile &file : files) {
             if (window)
-                ::ApplyLanguageFile(window, file);
+                ::applyLanguageFile(window, file);
         }
     }
 }
 
-void UnicodeLanguage::ApplyLanguageFile(const QString &path) const
+void UnicodeLanguage::applyLanguageFile(const QString &path) const
 {
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return;
     const LanguageFile file = LanguageFile::load(path);
     for (const QPointer<QWidget> &window : m_windows) {
         if (window)
-            ::ApplyLanguageFile(window, file);
+            ::applyLanguageFile(window, file);
     }
 }
 
-bool UnicodeLanguage::ApplyLanguageItem(const QString &itemCaption, QString &languageName) const
+bool UnicodeLanguage::applyLanguageItem(const QString &itemCaption, QString &languageName) const
 {
     const QString name = languageNameFromCaption(itemCaption);
     QString applied;
-    ApplyLanguage(name, applied);
+    applyLanguage(name, applied);
     if (applied.isEmpty())
         return false;
     languageName = applied;

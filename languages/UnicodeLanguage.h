@@ -20,8 +20,8 @@ class LanguageFile;
 // another window found inside is a component, but its own children are not)
 // the six properties in turn. A missing or empty value leaves the text. A
 // path that is empty or names no file changes nothing.
-void ApplyLanguageFile(QWidget *window, const QString &path);
-void ApplyLanguageFile(QWidget *window, const LanguageFile &file);
+void applyLanguageFile(QWidget *window, const QString &path);
+void applyLanguageFile(QWidget *window, const LanguageFile &file);
 
 class UnicodeLanguage {
 public:
@@ -35,17 +35,17 @@ public:
     // least one of the two files exists, appliedName is set to name;
     // otherwise it is left as passed. A name that is not a plain file name
     // (a path, "..") applies nothing.
-    void ApplyLanguage(const QString &name, QString &appliedName) const;
+    void applyLanguage(const QString &name, QString &appliedName) const;
 
     // Applies one language file to every window.
-    void ApplyLanguageFile(const QString &path) const;
+    void applyLanguageFile(const QString &path) const;
 
     // What a language menu item does when chosen: applies the language that
     // the item's caption names between its parentheses ("Ελληνικα(Greek)"
     // applies Greek.ini). When a language file was found, languageName
     // (the window's FLanguageName) becomes that name and true is returned;
     // otherwise languageName is left as it was.
-    bool ApplyLanguageItem(const QString &itemCaption, QString &languageName) const;
+    bool applyLanguageItem(const QString &itemCaption, QString &languageName) const;
 
     const QString &applicationFolder() const { return m_folder; }
 

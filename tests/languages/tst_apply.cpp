@@ -213,7 +213,7 @@ void ApplyTest::oneKeyChangesExactlyThatTextAndSetsFonts()
     const auto before = texts(w);
     writeFile(folder() + "German.ini", QByteArray("[Language]\nFmain.BtnOpen.Caption=\xC3\x96" "ffnen\n"));
     QString applied;
-    UnicodeLanguage(w.list(), folder()).ApplyLanguage("German", applied);
+    UnicodeLanguage(w.list(), folder()).applyLanguage("German", applied);
     QCOMPARE(applied, QString("German"));
     QCOMPARE(changes(before, texts(w)).join(" | "), QString::fromUtf8("Fmain.BtnOpen.text: Open -> Öffnen"));
 
@@ -241,7 +241,7 @@ void ApplyTest::unknownComponentsAndPropertiesAreIgnored()
                                   "Fmain.SaveDialog1.fileNameEdit.Text=j\n"
                                   "Fmain.fileNameEdit.Text=k\n"
                                   "Nowhere.Caption=l\n");
-    UnicodeLanguage(w.list(), folder()).ApplyLanguageFile(folder() + "x.ini");
+    UnicodeLanguage(w.list(), folder()).applyLanguageFile(folder() + "x.ini");
     QCOMPARE(changes(before, texts(w)).join(" | "), QString());
     QCOMPARE(w.BtnOpen->objectName(), QString("BtnOpen"));
 }
@@ -271,7 +271,7 @@ void ApplyTest::everyPropertyReachesItsControl()
         "FAbout.TntLabel4.Caption=soporte\n"
         "FAbout.BtnClose.Caption=Cerrar\n").toUtf8());
     QString applied = "before";
-    UnicodeLanguage(w.list(), folder()).ApplyLanguage("Spanish", applied);
+    UnicodeLanguage(w.list(), folder()).applyLanguage("Spanish", applied);
     QCOMPARE(applied, QString("Spanish"));
 
     QCOMPARE(w.main->windowTitle(), QString("Vocarn ES"));
@@ -306,7 +306,7 @@ void ApplyTest::subfolderFileWinsOverApplicationFolder()
                                                 "Fmain.BtnOpen.Caption=Ouvrir (subfolder)\n"
                                                 "FAbout.BtnClose.Caption=Fermer (subfolder only)\n");
     QString applied;
-    UnicodeLanguage(w.list(), folder()).ApplyLanguage("French", applied);
+    UnicodeLanguage(w.list(), folder()).applyLanguage("French", applied);
     QCOMPARE(applied, QString("French"));
     QCOMPARE(w.BtnOpen->text(), QString("Ouvrir (subfolder)"));
     QCOMPARE(w.NOpen->text(), QString("Ouvrir menu (folder only)"));
@@ -316,7 +316,7 @@ void ApplyTest::subfolderFileWinsOverApplicationFolder()
     Windows w2;
     writeFile(folder() + "Language/Italian.ini", "[Language]\nFmain.BtnOpen.Caption=Apri\n");
     applied.clear();
-    UnicodeLanguage(w2.list(), folder()).ApplyLanguage("Italian", applied);
+    UnicodeLanguage(w2.list(), folder()).applyLanguage("Italian", applied);
     QCOMPARE(applied, QString("Italian"));
     QCOMPARE(w2.BtnOpen->text(), QString("Apri"));
 }
@@ -328,8 +328,8 @@ void ApplyTest::noFileChangesNothing()
     const QFont fontBefore = w.main->font();
     QVERIFY(QDir().mkpath(folder() + "Korean.ini"));   // a folder is no file
     QString applied = "Greek";
-    UnicodeLanguage(w.list(), folder()).ApplyLanguage("Korean", applied);
-    UnicodeLanguage(w.list(), folder()).ApplyLanguage("Russian", applied);
+    UnicodeLanguage(w.list(), folder()).applyLanguage("Korean", applied);
+    UnicodeLanguage(w.list(), folder()).applyLanguage("Russian", applied);
     QCOMPARE(applied, QString("Greek"));
     QCOMPARE(changes(before, texts(w)).join(" | "), QString());
     QCOMPARE(w.main->font(), fontBefore);
@@ -339,7 +339,7 @@ void ApplyTest::noFileChangesNothing()
     const UnicodeLanguage language(w.list(), folder());
     w.about.reset();
     applied.clear();
-    language.ApplyLanguage("Arabic", applied);
+    language.applyLanguage("Arabic", applied);
     QCOMPARE(applied, QString("Arabic"));
     QCOMPARE(w.BtnOpen->text(), QString("y"));
 }
@@ -352,7 +352,7 @@ void ApplyTest::keysFoundWhateverTheirCase()
                                                          "FMAIN.CAPTION=Вокарн\n"
                                                          "fabout.btnclose.CAPTION=Закрыть\n").toUtf8());
     QString applied;
-    UnicodeLanguage(w.list(), folder()).ApplyLanguage("Russian", applied);
+    UnicodeLanguage(w.list(), folder()).applyLanguage("Russian", applied);
     QCOMPARE(w.BtnOpen->text(), QString::fromUtf8("Открыть"));
     QCOMPARE(w.main->windowTitle(), QString::fromUtf8("Вокарн"));
     QCOMPARE(w.BtnClose->text(), QString::fromUtf8("Закрыть"));
@@ -365,7 +365,7 @@ void ApplyTest::blankAndEmptyValues()
                                   "Fmain.BtnOpen.Caption=   \n"
                                   "Fmain.NOpen.Caption=\n"
                                   "Fmain.Caption=\n");
-    UnicodeLanguage(w.list(), folder()).ApplyLanguageFile(folder() + "x.ini");
+    UnicodeLanguage(w.list(), folder()).applyLanguageFile(folder() + "x.ini");
     QCOMPARE(w.BtnOpen->text(), QString("   "));
     QCOMPARE(w.NOpen->text(), QString("Open(&O)"));
     QCOMPARE(w.main->windowTitle(), QString("Vocarn"));
@@ -377,7 +377,7 @@ void ApplyTest::utf16FileWithByteOrderMark()
     writeFile(folder() + "Language/Japanese.ini",
               utf16le(QString::fromUtf8("[Language]\r\nFmain.BtnOpen.Caption=開く\r\nFmain.NFileMenu.Caption=ファイル(&F)\r\n")));
     QString applied;
-    UnicodeLanguage(w.list(), folder()).ApplyLanguage("Japanese", applied);
+    UnicodeLanguage(w.list(), folder()).applyLanguage("Japanese", applied);
     QCOMPARE(applied, QString("Japanese"));
     QCOMPARE(w.BtnOpen->text(), QString::fromUtf8("開く"));
     QCOMPARE(w.NFileMenu->title(), QString::fromUtf8("ファイル(&F)"));
@@ -391,7 +391,7 @@ void ApplyTest::markupIsShownAsText()
                                   "Fmain.lblUrl.Caption=<b>Address</b> &amp; <img src=x>\n"
                                   "Fmain.BtnOpen.Hint=<i>Open</i> &lt;file&gt;\n"
                                   "Fmain.NOpen.Hint=plain < tip\n");
-    UnicodeLanguage(w.list(), folder()).ApplyLanguageFile(folder() + "x.ini");
+    UnicodeLanguage(w.list(), folder()).applyLanguageFile(folder() + "x.ini");
 
     QCOMPARE(w.lblUrl->textFormat(), Qt::PlainText);
     QCOMPARE(w.lblUrl->text(), QString("<b>Address</b> &amp; <img src=x>"));
@@ -414,7 +414,7 @@ void ApplyTest::fileWithoutLanguageSectionOnlySetsFonts()
     const auto before = texts(w);
     writeFile(folder() + "Portuguese.ini", "[Other]\nFmain.BtnOpen.Caption=Abrir\n");
     QString applied;
-    UnicodeLanguage(w.list(), folder()).ApplyLanguage("Portuguese", applied);
+    UnicodeLanguage(w.list(), folder()).applyLanguage("Portuguese", applied);
     QCOMPARE(applied, QString("Portuguese"));
     QCOMPARE(changes(before, texts(w)).join(" | "), QString());
     QVERIFY(isTahoma9(w.main.get()));
@@ -431,9 +431,9 @@ void ApplyTest::menuItemAppliesGreek()
     QString FLanguageName;
 
     // The one handler of every language item, as the window wires it.
-    auto NEnglishClick = [&](QAction *item) { language.ApplyLanguageItem(item->text(), FLanguageName); };
-    QObject::connect(w.NGreek, &QAction::triggered, [&] { NEnglishClick(w.NGreek); });
-    QObject::connect(w.NDutch, &QAction::triggered, [&] { NEnglishClick(w.NDutch); });
+    auto chooseLanguage = [&](QAction *item) { language.applyLanguageItem(item->text(), FLanguageName); };
+    QObject::connect(w.NGreek, &QAction::triggered, [&] { chooseLanguage(w.NGreek); });
+    QObject::connect(w.NDutch, &QAction::triggered, [&] { chooseLanguage(w.NDutch); });
 
     w.NGreek->trigger();
     QCOMPARE(FLanguageName, QString("Greek"));
@@ -456,9 +456,9 @@ void ApplyTest::menuItemNamingAPathAppliesNothing()
     const QString relative = QDir(folder()).relativeFilePath(outside.path() + "/Evil");
     QString FLanguageName = "English";
     const UnicodeLanguage language(w.list(), folder());
-    QVERIFY(!language.ApplyLanguageItem("Evil(" + relative + ")", FLanguageName));
-    QVERIFY(!language.ApplyLanguageItem("Evil(" + outside.path() + "/Evil)", FLanguageName));
-    QVERIFY(!language.ApplyLanguageItem("English", FLanguageName));
+    QVERIFY(!language.applyLanguageItem("Evil(" + relative + ")", FLanguageName));
+    QVERIFY(!language.applyLanguageItem("Evil(" + outside.path() + "/Evil)", FLanguageName));
+    QVERIFY(!language.applyLanguageItem("English", FLanguageName));
     QCOMPARE(FLanguageName, QString("English"));
     QCOMPARE(w.BtnOpen->text(), QString("Open"));
 }
