@@ -1,5 +1,7 @@
 #include "FindReplace.h"
 
+#include <common/HandlerGuard.h>
+
 #include "EditorText.h"
 #include "FindDialogs.h"
 #include "TextSearch.h"
@@ -74,7 +76,7 @@ FindDialog *FindReplace::findDialog()
 {
     if (!FindDialog1) {
         FindDialog1 = new FindDialog(dialogParent());
-        connect(FindDialog1, &FindDialog::findNext, this, &FindReplace::findNext);
+        connect(FindDialog1, &FindDialog::findNext, this, guarded(m_dialogs, [this] { findNext(); }));
     }
     return FindDialog1;
 }
@@ -83,7 +85,8 @@ ReplaceDialog *FindReplace::replaceDialog()
 {
     if (!ReplaceDialog1) {
         ReplaceDialog1 = new ReplaceDialog(dialogParent());
-        connect(ReplaceDialog1, &ReplaceDialog::replace, this, &FindReplace::replace);
+        connect(ReplaceDialog1, &ReplaceDialog::replace, this,
+                guarded(m_dialogs, [this](bool replaceAll) { replace(replaceAll); }));
     }
     return ReplaceDialog1;
 }

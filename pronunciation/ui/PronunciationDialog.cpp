@@ -1,5 +1,7 @@
 #include "PronunciationDialog.h"
 
+#include <common/HandlerGuard.h>
+
 #include "internal/PronunciationRuleDialog.h"
 
 #include <dialogs/Dialogs.h>
@@ -64,16 +66,16 @@ PronunciationDialog::PronunciationDialog(const PronunciationRuleList &rules, con
     for (const PronunciationRule &r : rules)
         insertRule(LBRules->count(), r);
 
-    connect(BtnAddRule, &QPushButton::clicked, this, &PronunciationDialog::addRule);
-    connect(BtnEditRule, &QPushButton::clicked, this, &PronunciationDialog::editSelectedRule);
-    connect(LBRules, &QListWidget::itemDoubleClicked, this, &PronunciationDialog::editSelectedRule);
-    connect(BtnRemoveRule, &QPushButton::clicked, this, &PronunciationDialog::removeSelectedRule);
-    connect(BtnMoveUp, &QPushButton::clicked, this, &PronunciationDialog::moveRuleUp);
-    connect(BtnMoveDown, &QPushButton::clicked, this, &PronunciationDialog::moveRuleDown);
-    connect(BtnImportRules, &QPushButton::clicked, this, &PronunciationDialog::importRules);
-    connect(BtnExportRules, &QPushButton::clicked, this, &PronunciationDialog::exportRules);
-    connect(BtnSayIt, &QPushButton::clicked, this, &PronunciationDialog::saySample);
-    connect(ETest, &QLineEdit::returnPressed, this, &PronunciationDialog::saySample);
+    connect(BtnAddRule, &QPushButton::clicked, this, guarded(m_dialogs, [this] { addRule(); }));
+    connect(BtnEditRule, &QPushButton::clicked, this, guarded(m_dialogs, [this] { editSelectedRule(); }));
+    connect(LBRules, &QListWidget::itemDoubleClicked, this, guarded(m_dialogs, [this] { editSelectedRule(); }));
+    connect(BtnRemoveRule, &QPushButton::clicked, this, guarded(m_dialogs, [this] { removeSelectedRule(); }));
+    connect(BtnMoveUp, &QPushButton::clicked, this, guarded(m_dialogs, [this] { moveRuleUp(); }));
+    connect(BtnMoveDown, &QPushButton::clicked, this, guarded(m_dialogs, [this] { moveRuleDown(); }));
+    connect(BtnImportRules, &QPushButton::clicked, this, guarded(m_dialogs, [this] { importRules(); }));
+    connect(BtnExportRules, &QPushButton::clicked, this, guarded(m_dialogs, [this] { exportRules(); }));
+    connect(BtnSayIt, &QPushButton::clicked, this, guarded(m_dialogs, [this] { saySample(); }));
+    connect(ETest, &QLineEdit::returnPressed, this, guarded(m_dialogs, [this] { saySample(); }));
     connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(LBRules, &QListWidget::currentRowChanged, this, &PronunciationDialog::updateButtons);
