@@ -81,12 +81,17 @@ QPixmap drawGlyph(const QString &kind, int size)
 
 QIcon Icons::appIcon()
 {
-    ensureTheme();
-    initAppIconResource();
-    QIcon own;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        own.addFile(QStringLiteral(":/vocarn/appicon/%1.png").arg(size), QSize(size, size));
-    return QIcon::fromTheme(QStringLiteral("vocarn"), own);
+    // Made once (its PNGs are decoded as they are added) and shared by the
+    // window, the tray and the about box.
+    static const QIcon *const icon = [] {
+        ensureTheme();
+        initAppIconResource();
+        QIcon own;
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+            own.addFile(QStringLiteral(":/vocarn/appicon/%1.png").arg(size), QSize(size, size));
+        return new QIcon(QIcon::fromTheme(QStringLiteral("vocarn"), own));
+    }();
+    return *icon;
 }
 
 QIcon Icons::toolIcon(const QString &kind)
