@@ -150,16 +150,15 @@ QIcon Icons::builtInAppIcon()
 
 QIcon Icons::appIcon()
 {
-    // One icon for the window, the tray and the about box.
-    static const QIcon *const icon = new QIcon(new DeferredIconEngine([] {
-        ensureTheme();
-        return QIcon::fromTheme(QStringLiteral("vocarn"), builtInAppIcon());
-    }));
-    return *icon;
+    // The theme as it is when the icon is first drawn (the built-in copy
+    // is decoded once whatever happens).
+    ensureTheme();
+    return QIcon(new DeferredIconEngine([] { return QIcon::fromTheme(QStringLiteral("vocarn"), builtInAppIcon()); }));
 }
 
 QIcon Icons::toolIcon(const QString &kind)
 {
+    ensureTheme();
     static const QHash<QString, QString> themeNames{
         {QStringLiteral("open"), QStringLiteral("document-open")},
         {QStringLiteral("paste"), QStringLiteral("edit-paste")},
@@ -174,7 +173,6 @@ QIcon Icons::toolIcon(const QString &kind)
     const bool media = kind == QLatin1String("speak") || kind == QLatin1String("pause")
                        || kind == QLatin1String("stop");
     return QIcon(new DeferredIconEngine([kind, media, themeName = themeNames.value(kind)] {
-        ensureTheme();
         QIcon icon = media ? QIcon() : QIcon::fromTheme(themeName);
         if (!icon.isNull())
             return icon;
