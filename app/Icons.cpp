@@ -1,8 +1,12 @@
 #include "Icons.h"
 
 #include <QDir>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+
+#include <functional>
+#include <memory>
 
 // The icon's PNGs, made from its SVG at build time, live in a static
 // library; naming its resource here keeps the linker from dropping it.
@@ -28,6 +32,58 @@ void ensureTheme()
         && QDir(QStringLiteral("/usr/share/icons/Adwaita")).exists())
         QIcon::setThemeName(QStringLiteral("Adwaita"));
 }
+
+// An icon made when it is first drawn or measured; until then only the way
+// to make it is kept. The made icon is shared by every copy.
+class DeferredIconEngine : public QIconEngine {
+public:
+    explicit DeferredIconEngine(std::function<QIcon()> make)
+        : m_state(std::make_shared<State>(State{std::move(make), {}, false}))
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size / scale, scale, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    QString iconName() override { return icon().name(); }
+    QString key() const override { return QStringLiteral("vocarn-deferred"); }
+    QIconEngine *clone() const override { return new DeferredIconEngine(*this); }
+
+private:
+    struct State {
+        std::function<QIcon()> make;
+        QIcon icon;
+        bool made;
+    };
+
+    const QIcon &icon()
+    {
+        if (!m_state->made) {
+            m_state->icon = m_state->make();
+            m_state->made = true;
+        }
+        return m_state->icon;
+    }
+
+    std::shared_ptr<State> m_state;
+};
 
 QPixmap drawGlyph(const QString &kind, int size)
 {
@@ -79,14 +135,25 @@ QPixmap drawGlyph(const QString &kind, int size)
 
 } // namespace
 
+QIcon Icons::builtInAppIcon()
+{
+    // Made once (its PNGs are decoded as they are added) and shared.
+    static const QIcon *const icon = [] {
+        initAppIconResource();
+        auto *own = new QIcon;
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+            own->addFile(QStringLiteral(":/vocarn/appicon/%1.png").arg(size), QSize(size, size));
+        return own;
+    }();
+    return *icon;
+}
+
 QIcon Icons::appIcon()
 {
+    // The theme as it is when the icon is first drawn (the built-in copy
+    // is decoded once whatever happens).
     ensureTheme();
-    initAppIconResource();
-    QIcon own;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        own.addFile(QStringLiteral(":/vocarn/appicon/%1.png").arg(size), QSize(size, size));
-    return QIcon::fromTheme(QStringLiteral("vocarn"), own);
+    return QIcon(new DeferredIconEngine([] { return QIcon::fromTheme(QStringLiteral("vocarn"), builtInAppIcon()); }));
 }
 
 QIcon Icons::toolIcon(const QString &kind)
@@ -105,11 +172,13 @@ QIcon Icons::toolIcon(const QString &kind)
     // The theme's media icons are drawn faint; ours carry colour.
     const bool media = kind == QLatin1String("speak") || kind == QLatin1String("pause")
                        || kind == QLatin1String("stop");
-    QIcon icon = media ? QIcon() : QIcon::fromTheme(themeNames.value(kind));
-    if (!icon.isNull())
-        return icon;
-    QIcon drawn;
-    for (int size : {16, 32, 48})
-        drawn.addPixmap(drawGlyph(kind, size));
-    return drawn;
+    return QIcon(new DeferredIconEngine([kind, media, themeName = themeNames.value(kind)] {
+        QIcon icon = media ? QIcon() : QIcon::fromTheme(themeName);
+        if (!icon.isNull())
+            return icon;
+        QIcon drawn;
+        for (int size : {16, 32, 48})
+            drawn.addPixmap(drawGlyph(kind, size));
+        return drawn;
+    }));
 }

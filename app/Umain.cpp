@@ -39,7 +39,7 @@ TFmain::TFmain(const MainServices &services, QWidget *parent)
 {
     setObjectName(QStringLiteral("Fmain"));
     setWindowTitle(QStringLiteral("Vocarn"));
-    setWindowIcon(Icons::appIcon());
+    setWindowIcon(Icons::builtInAppIcon());
     // Designed client area; position and normal size are the window manager's.
     resize(1028, 732);
     setWindowState(Qt::WindowMaximized);

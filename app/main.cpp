@@ -1,5 +1,6 @@
 // Entry point: the application, the main window, the about box, the loop.
 #include "CommandLine.h"
+#include "Icons.h"
 #include "UAbout.h"
 #include "Umain.h"
 
@@ -52,10 +53,18 @@ int main(int argc, char *argv[])
     services.platform = &platform;
 
     auto *Fmain = new TFmain(services);
-    auto *FAbout = new TFAbout(platform, QStringLiteral(VOCARN_HOME_PAGE), QStringLiteral(VOCARN_SUPPORT_EMAIL));
-    Fmain->setAbout(FAbout);
     speechWarmUp.join();
     Fmain->show();
+    // What the first frame does not show is made once the window is up: the
+    // about box (hidden), and the icon theme's picture of the program where
+    // the theme has one (the window shows the built-in copy until then).
+    TFAbout *FAbout = nullptr;
+    QTimer::singleShot(0, Fmain, [Fmain, &FAbout, &platform] {
+        FAbout = new TFAbout(platform, QStringLiteral(VOCARN_HOME_PAGE), QStringLiteral(VOCARN_SUPPORT_EMAIL));
+        Fmain->setAbout(FAbout);
+        if (const QIcon themed = Icons::appIcon(); !themed.name().isEmpty())
+            Fmain->setWindowIcon(themed);
+    });
     // Files from the command line ("Open with") open as a drop does.
     if (!commandLine.files.isEmpty())
         QTimer::singleShot(0, Fmain, [Fmain, files = commandLine.files] { Fmain->openFiles(files); });

@@ -27,10 +27,14 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${VOCARN_HOME_PAGE})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VOCARN_PACKAGE_MAINTAINER})
 # Libraries come from the binaries; these are what the program runs or
 # loads by name: the Qt platform plugin, the web helper's renderer process,
-# the converters, the voice data, and xdg-open for addresses.
+# the converters, the voice data, and xdg-open for addresses. The program
+# opens some libraries itself when first needed rather than linking them
+# (common/LoadedLibrary.h), so the binaries do not name them: espeak-ng,
+# Flite, PulseAudio's client, libsndfile and uchardet (Debian 12 packages).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, libqt6webenginecore6-bin, poppler-utils, catdoc, espeak-ng-data, xdg-utils")
+    "qt6-qpa-plugins, libqt6webenginecore6-bin, poppler-utils, catdoc, espeak-ng-data, xdg-utils, \
+libespeak-ng1, libflite1, libpulse0, libsndfile1, libuchardet0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-writer-nogui | libreoffice-writer")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

@@ -1,6 +1,7 @@
 // Measures a program's start-up: the time from exec to its first top-level
-// window being mapped on the X display, and its resident memory once the
-// window is up. Runs each program N times and prints medians.
+// window being mapped on the X display, the CPU time its threads had used by
+// then (less swayed by a busy machine than the wall time), and its resident
+// memory once the window is up. Runs each program N times and prints medians.
 //
 //   bench_startup <runs> <program> [<program> ...]
 #include <xcb/xcb.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fstream>
 #include <signal.h>
 #include <string>
@@ -32,8 +34,34 @@ long rssKiB(pid_t pid)
     return -1;
 }
 
+// CPU time (ms) used so far by one thread, from the scheduler's own
+// accounting (nanoseconds, unlike /proc/<pid>/stat's ticks).
+double threadCpuMs(const std::string &task)
+{
+    std::ifstream in(task + "/schedstat");
+    double runNs = 0;
+    return in >> runNs ? runNs / 1e6 : 0;
+}
+
+// CPU time (ms) used so far by all threads of a process.
+double cpuMs(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR *dir = opendir(tasks.c_str());
+    if (!dir)
+        return -1;
+    double ms = 0;
+    while (dirent *e = readdir(dir))
+        if (e->d_name[0] != '.')
+            ms += threadCpuMs(tasks + "/" + e->d_name);
+    closedir(dir);
+    return ms;
+}
+
 struct Sample {
     double ms;
+    double cpu;
+    double mainCpu; // the main (window) thread's part
     long kib;
 };
 
@@ -71,6 +99,8 @@ bool runOnce(xcb_connection_t *c, xcb_window_t root, const char *program, Sample
         free(e);
     }
     out.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    out.cpu = cpuMs(pid);
+    out.mainCpu = threadCpuMs("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid));
     // Memory once the first frame has settled.
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     out.kib = rssKiB(pid);
@@ -109,7 +139,7 @@ int main(int argc, char **argv)
     // Runs alternate between the programs so that a busy moment of the
     // machine falls on all of them alike.
     const int programs = argc - 2;
-    std::vector<std::vector<double>> ms(programs), mib(programs);
+    std::vector<std::vector<double>> ms(programs), cpu(programs), mainCpu(programs), mib(programs);
     for (int i = 0; i < runs; ++i) {
         for (int p = 0; p < programs; ++p) {
             Sample s{};
@@ -118,16 +148,21 @@ int main(int argc, char **argv)
                 return 1;
             }
             ms[p].push_back(s.ms);
+            cpu[p].push_back(s.cpu);
+            mainCpu[p].push_back(s.mainCpu);
             mib[p].push_back(s.kib / 1024.0);
         }
     }
     for (int p = 0; p < programs; ++p) {
-        const double m = median(ms[p]), r = median(mib[p]);
-        std::printf("%-40s start-up %7.1f ms (median of %d)  resident %6.1f MiB", argv[p + 2], m, runs, r);
+        const double m = median(ms[p]), c = median(cpu[p]), w = median(mainCpu[p]), r = median(mib[p]);
+        std::printf("%-40s start-up %7.1f ms (median of %d)  CPU to window %6.1f ms (window thread %6.1f)  resident "
+                    "%6.1f MiB",
+                    argv[p + 2], m, runs, c, w, r);
         if (p == 0)
             std::printf("  [floor]\n");
         else
-            std::printf("  %.2fx floor time, %.2fx floor memory\n", m / median(ms[0]), r / median(mib[0]));
+            std::printf("  %.2fx floor time, %.2fx floor CPU (window thread %.2fx), %+.1f MiB\n", m / median(ms[0]),
+                        c / median(cpu[0]), w / median(mainCpu[0]), r - median(mib[0]));
     }
     xcb_disconnect(c);
     return 0;
