@@ -23,6 +23,7 @@
 #include <editor/Formatting.h>
 #include <editor/Printing.h>
 #include <editor/ReadingFollower.h>
+#include <editor/RichTextEditor.h>
 #include <languages/FileDialogTexts.h>
 #include <speech/Reader.h>
 #include <speech/SpVoice.h>
@@ -48,6 +49,7 @@
 void TFmain::createSubsystems()
 {
     m_editCommands = new EditCommands(RichEdit1, EditActions{NUndo, NRedo, Ncut, NCopy, NDelete}, this);
+    if (auto *rich = qobject_cast<RichTextEditor *>(RichEdit1)) rich->setErrorReport(&m_dialogs);
     m_findReplace = new FindReplace(RichEdit1, m_dialogs, this, this);
     m_formatting = new Formatting(RichEdit1, m_dialogs, NWordWrap, this);
     m_printing = new Printing(RichEdit1, m_dialogs, this);
