@@ -58,7 +58,7 @@ int main(int argc, char **argv)
     editor.show();
     QCoreApplication::processEvents();
 
-    for (qsizetype chars : {qsizetype(1'000'000), qsizetype(4'000'000), qsizetype(16'000'000)}) {
+    for (qsizetype chars : {qsizetype(1'000'000), qsizetype(4'000'000)}) {
         editor.setPlainText(makeText(chars));
         for (int i = 0; i < 50; ++i)
             QCoreApplication::processEvents();
