@@ -35,11 +35,25 @@ SelectionMimeData::SelectionMimeData(const QTextDocumentFragment &fragment, qsiz
 {
 }
 
-SelectionMimeData::SelectionMimeData(const QTextCursor &selection) : m_live(true), m_selection(selection) {}
+SelectionMimeData::SelectionMimeData(const QTextCursor &selection) : m_live(true), m_start(selection), m_end(selection)
+{
+    m_start.setPosition(selection.selectionStart());
+    m_end.setPosition(selection.selectionEnd());
+    m_end.setKeepPositionOnInsert(true);
+}
+
+QTextCursor SelectionMimeData::liveSelection() const
+{
+    if (m_start.isNull() || m_end.isNull() || m_end.position() <= m_start.position())
+        return {};
+    QTextCursor selection(m_start);
+    selection.setPosition(m_end.position(), QTextCursor::KeepAnchor);
+    return selection;
+}
 
 QStringList SelectionMimeData::formats() const
 {
-    if (m_live && !m_selection.hasSelection())
+    if (m_live && liveSelection().isNull())
         return {};
     QStringList offered{PlainText, Html};
     if (canWriteOpenDocument())
@@ -54,13 +68,15 @@ bool SelectionMimeData::hasFormat(const QString &mimeType) const
 
 QTextDocumentFragment SelectionMimeData::fragment() const
 {
-    return m_live ? m_selection.selection() : m_fragment;
+    return m_live ? liveSelection().selection() : m_fragment;
 }
 
 qsizetype SelectionMimeData::length() const
 {
-    if (m_live)
-        return m_selection.selectionEnd() - m_selection.selectionStart();
+    if (m_live) {
+        const QTextCursor selection = liveSelection();
+        return selection.selectionEnd() - selection.selectionStart();
+    }
     return m_length;
 }
 
@@ -68,9 +84,10 @@ void SelectionMimeData::freeze()
 {
     if (!m_live)
         return;
-    m_fragment = m_selection.selection();
-    m_length = m_selection.selectionEnd() - m_selection.selectionStart();
-    m_selection = QTextCursor();
+    const QTextCursor selection = liveSelection();
+    m_fragment = selection.selection();
+    m_length = selection.selectionEnd() - selection.selectionStart();
+    m_start = m_end = QTextCursor();
     m_live = false;
 }
 
@@ -91,7 +108,7 @@ QVariant SelectionMimeData::make(const QString &mimeType, const QTextDocumentFra
 QVariant SelectionMimeData::made(const QString &mimeType) const
 {
     if (m_live)
-        return make(mimeType, m_selection.selection());
+        return make(mimeType, liveSelection().selection());
     const qsizetype i = m_made.indexOf(mimeType);
     if (i >= 0)
         return m_data.at(i);

@@ -50,8 +50,14 @@ private:
     QVariant made(const QString &mimeType) const;
     static QVariant make(const QString &mimeType, const QTextDocumentFragment &fragment);
 
+    // The live stretch as it stands now (a null cursor when it is empty).
+    QTextCursor liveSelection() const;
+
     bool m_live = false;
-    QTextCursor m_selection;            // live only
+    // Live only: the ends of the stretch. Text typed just before or just
+    // after it stays outside.
+    QTextCursor m_start;
+    QTextCursor m_end;
     QTextDocumentFragment m_fragment;   // snapshot only
     qsizetype m_length = 0;             // snapshot only
     mutable QStringList m_made;

@@ -118,9 +118,15 @@ drag_onto() {   # drag_onto <x> <y> file|text <items...>: to (x, y) of the main 
   for i in 1 2 3 4 5 6; do
     xdotool mousemove --window "$win" $((x + (6 - i) * 60)) $((y + (6 - i) * 30)); sleep 0.1
   done
-  xdotool mousemove --window "$win" "$x" "$y"; sleep 0.5
+  xdotool mousemove --window "$win" "$x" "$y"
+  # The button goes up only once the target has answered the drag: a drag
+  # released before the target's first answer is cancelled by the source.
+  wait_until 10 grep -q '^over a target' "$work/drag.log" \
+    || echo "note - no target answered the drag within 10 s"
+  sleep 0.3
   xdotool mouseup 1
-  wait_until 5 grep -q . "$work/drag.log"
+  wait_until 5 grep -Eq '^(accepted|ignored)' "$work/drag.log"
+  grep -q '^accepted' "$work/drag.log" || echo "note - the drag source says: $(tr '\n' ' ' <"$work/drag.log")"
   kill "$source_pid" 2>/dev/null; wait "$source_pid" 2>/dev/null
   return 0
 }
