@@ -203,6 +203,7 @@ void RichTextEditor::insertFromMimeData(const QMimeData *source)
     const qsizetype kept = document()->characterCount() - 1 - (at.selectionEnd() - at.selectionStart());
     const qsizetype total = kept + pastedLength(source);
     if (total > maxEditorCharacters) {
+        m_servingSelection = false; // the message box runs an event loop of its own
         if (m_report)
             m_report->error(tooLargeMessage(total));
         return;

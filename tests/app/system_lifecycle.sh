@@ -136,10 +136,13 @@ editor_text() {   # the editor's whole text, through the clipboard
   sleep 0.5
   timeout 5 xclip -selection clipboard -o 2>/dev/null
 }
-# Now and then an XDND drag driven by xdotool brings no drop at all (seen in
-# about one run of seven, sometimes for two drags in a row; why is not
-# known yet); such a drag is made again, at most five times in all. A target that refuses or mishandles the drop fails
-# every time.
+# Now and then an XDND drag driven by xdotool brought no drop at all (about
+# one run of seven under load). A Qt drag source cancels the drag when the
+# button goes up before the target's first XdndStatus has come back, so the
+# button now goes up only once the source reports that the target takes the
+# drag (drag_onto). Should a drag still bring no drop, the note says what the
+# source saw, and the drag is made again, at most five times in all. A target
+# that refuses or mishandles the drop fails every time.
 text=""
 drop_until() {   # drop_until <test> <drag_onto args...>: drag until <test> "$text" holds
   local want=$1 i; shift
