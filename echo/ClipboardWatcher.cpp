@@ -65,12 +65,16 @@ void ClipboardWatcher::processChange()
 {
     if (!m_clipboard)
         return;
+    const bool speak = m_speak && m_speak->isChecked() && m_speakNow;
+    const bool show = m_show && m_show->isChecked() && m_editor;
+    if (!speak && !show)
+        return;  // nothing to do with the text: it is not even taken
     const auto text = textOf(m_clipboard->mimeData(QClipboard::Clipboard));
     if (!text)
         return;
-    if (m_speak && m_speak->isChecked() && m_speakNow && !m_speakNow(*text))
+    if (speak && !m_speakNow(*text))
         return;  // the speech could not be cut short: neither spoken nor shown
-    if (m_show && m_show->isChecked() && m_editor) {
+    if (show) {
         QTextCursor cursor(m_editor->document());
         cursor.select(QTextCursor::Document);
         cursor.insertText(*text);

@@ -1,6 +1,11 @@
 #include "RichTextEditor.h"
 
+#include <common/ErrorReport.h>
+
 #include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTextCursor>
 #include <QTextDocumentWriter>
 
@@ -15,12 +20,41 @@ bool canWriteOpenDocument()
     return QTextDocumentWriter::supportedDocumentFormats().contains("ODF");
 }
 
+// Millions of characters, rounded up, so that a text just over the bound
+// never reads as equal to it.
+QString millions(qsizetype characters)
+{
+    const qsizetype million = qsizetype(1024) * 1024;
+    return QStringLiteral("%1 M").arg((characters + million - 1) / million);
+}
+
 } // namespace
 
-SelectionMimeData::SelectionMimeData(const QTextDocumentFragment &fragment) : m_fragment(fragment) {}
+SelectionMimeData::SelectionMimeData(const QTextDocumentFragment &fragment, qsizetype length)
+    : m_fragment(fragment), m_length(length >= 0 ? length : fragment.toPlainText().size())
+{
+}
+
+SelectionMimeData::SelectionMimeData(const QTextCursor &selection) : m_live(true), m_start(selection), m_end(selection)
+{
+    m_start.setPosition(selection.selectionStart());
+    m_end.setPosition(selection.selectionEnd());
+    m_end.setKeepPositionOnInsert(true);
+}
+
+QTextCursor SelectionMimeData::liveSelection() const
+{
+    if (m_start.isNull() || m_end.isNull() || m_end.position() <= m_start.position())
+        return {};
+    QTextCursor selection(m_start);
+    selection.setPosition(m_end.position(), QTextCursor::KeepAnchor);
+    return selection;
+}
 
 QStringList SelectionMimeData::formats() const
 {
+    if (m_live && liveSelection().isNull())
+        return {};
     QStringList offered{PlainText, Html};
     if (canWriteOpenDocument())
         offered << OpenDocumentText;
@@ -32,24 +66,53 @@ bool SelectionMimeData::hasFormat(const QString &mimeType) const
     return formats().contains(mimeType);
 }
 
+QTextDocumentFragment SelectionMimeData::fragment() const
+{
+    return m_live ? liveSelection().selection() : m_fragment;
+}
+
+qsizetype SelectionMimeData::length() const
+{
+    if (m_live) {
+        const QTextCursor selection = liveSelection();
+        return selection.selectionEnd() - selection.selectionStart();
+    }
+    return m_length;
+}
+
+void SelectionMimeData::freeze()
+{
+    if (!m_live)
+        return;
+    const QTextCursor selection = liveSelection();
+    m_fragment = selection.selection();
+    m_length = selection.selectionEnd() - selection.selectionStart();
+    m_start = m_end = QTextCursor();
+    m_live = false;
+}
+
+QVariant SelectionMimeData::make(const QString &mimeType, const QTextDocumentFragment &fragment)
+{
+    if (mimeType == PlainText)
+        return fragment.toPlainText();
+    if (mimeType == Html)
+        return fragment.toHtml();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QTextDocumentWriter writer(&buffer, "ODF");
+    writer.write(fragment);
+    return bytes;
+}
+
 QVariant SelectionMimeData::made(const QString &mimeType) const
 {
+    if (m_live)
+        return make(mimeType, liveSelection().selection());
     const qsizetype i = m_made.indexOf(mimeType);
     if (i >= 0)
         return m_data.at(i);
-    QVariant data;
-    if (mimeType == PlainText) {
-        data = m_fragment.toPlainText();
-    } else if (mimeType == Html) {
-        data = m_fragment.toHtml();
-    } else {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QTextDocumentWriter writer(&buffer, "ODF");
-        writer.write(m_fragment);
-        data = bytes;
-    }
+    const QVariant data = make(mimeType, m_fragment);
     m_made << mimeType;
     m_data << data;
     return data;
@@ -67,17 +130,86 @@ QVariant SelectionMimeData::retrieveData(const QString &mimeType, QMetaType type
     return data;
 }
 
-RichTextEditor::RichTextEditor(QWidget *parent) : QTextEdit(parent) {}
+RichTextEditor::RichTextEditor(QWidget *parent) : QTextEdit(parent)
+{
+    // Every way of copying ends in the clipboard: whatever lands there is a
+    // snapshot, even if it was made as a live selection.
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, &RichTextEditor::freezeClipboard);
+}
+
+void RichTextEditor::freezeClipboard()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (const auto *own = qobject_cast<const SelectionMimeData *>(data); own && own->isLive())
+        const_cast<SelectionMimeData *>(own)->freeze();
+}
 
 QMimeData *RichTextEditor::createMimeDataFromSelection() const
 {
-    return new SelectionMimeData(textCursor().selection());
+    const QTextCursor cursor = textCursor();
+    if (m_servingSelection)
+        return new SelectionMimeData(cursor);
+    return new SelectionMimeData(cursor.selection(), cursor.selectionEnd() - cursor.selectionStart());
+}
+
+void RichTextEditor::keyPressEvent(QKeyEvent *event)
+{
+    // Copy and Cut put a snapshot on the clipboard; every other key that
+    // leaves a selection only sets the PRIMARY selection.
+    const bool copies = event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut);
+    m_servingSelection = !copies;
+    QTextEdit::keyPressEvent(event);
+    m_servingSelection = false;
+}
+
+void RichTextEditor::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_servingSelection = true;
+    QTextEdit::mouseReleaseEvent(event);
+    m_servingSelection = false;
+}
+
+void RichTextEditor::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    m_servingSelection = true;
+    QTextEdit::mouseDoubleClickEvent(event);
+    m_servingSelection = false;
+}
+
+QString RichTextEditor::tooLargeMessage(qsizetype total)
+{
+    return QStringLiteral("Nothing was pasted: the text would be %1 characters; the editor holds at most %2 "
+                          "characters.")
+        .arg(millions(total), millions(maxEditorCharacters));
+}
+
+qsizetype RichTextEditor::pastedLength(const QMimeData *source) const
+{
+    if (const auto *own = qobject_cast<const SelectionMimeData *>(source))
+        return own->length();
+    if (source->hasText())
+        return source->text().size();
+    if (acceptRichText() && source->hasHtml())
+        return source->html().size();
+    return 0;
 }
 
 void RichTextEditor::insertFromMimeData(const QMimeData *source)
 {
+    if (!source || isReadOnly())
+        return;
+    const QTextCursor at = textCursor();
+    const qsizetype kept = document()->characterCount() - 1 - (at.selectionEnd() - at.selectionStart());
+    const qsizetype total = kept + pastedLength(source);
+    if (total > maxEditorCharacters) {
+        m_servingSelection = false; // the message box runs an event loop of its own
+        if (m_report)
+            m_report->error(tooLargeMessage(total));
+        return;
+    }
     const auto *own = qobject_cast<const SelectionMimeData *>(source);
-    if (!own || !acceptRichText() || isReadOnly()) {
+    if (!own || !acceptRichText()) {
         QTextEdit::insertFromMimeData(source);
         return;
     }

@@ -1,25 +1,45 @@
 #pragma once
 #include <QMimeData>
 #include <QStringList>
+#include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+
+class ErrorReport;
 
 // What the editor puts on the clipboard (and drags): the copied stretch
 // with its formatting, offered as plain text, HTML and OpenDocument text,
 // each made only when a reader asks for it. A clipboard reader that wants
 // the text (the clipboard echo, a terminal) costs no more than the text;
 // HTML and OpenDocument are made for the programs that paste them.
+//
+// A copy is a snapshot: it keeps what was selected when it was made. The
+// X11 PRIMARY selection is served live instead: it holds a cursor on the
+// selected stretch, and each request is answered with that stretch as it
+// stands at the time of the request (so selecting costs nothing until a
+// program asks; edits inside the stretch show, removing it leaves nothing).
 class SelectionMimeData : public QMimeData {
     Q_OBJECT
 public:
-    explicit SelectionMimeData(const QTextDocumentFragment &fragment);
+    // A snapshot of a copied stretch.
+    explicit SelectionMimeData(const QTextDocumentFragment &fragment, qsizetype length = -1);
+    // The live selection: the stretch between selection's anchor and
+    // position, followed through later edits.
+    explicit SelectionMimeData(const QTextCursor &selection);
 
     QStringList formats() const override;
     bool hasFormat(const QString &mimeType) const override;
 
-    // The copied stretch itself, for pasting into our own editor.
-    const QTextDocumentFragment &fragment() const { return m_fragment; }
-    // The formats made so far, in the order they were asked for.
+    // The copied stretch itself, for pasting into our own editor; for the
+    // live selection, the stretch as it stands now.
+    QTextDocumentFragment fragment() const;
+    // Its length in characters (paragraph breaks count one each).
+    qsizetype length() const;
+    bool isLive() const { return m_live; }
+    // A live selection becomes a snapshot of what it holds now.
+    void freeze();
+    // The formats made so far, in the order they were asked for (a live
+    // selection makes each anew at every request and keeps none).
     QStringList madeFormats() const { return m_made; }
 
 protected:
@@ -28,21 +48,58 @@ protected:
 private:
     // Text formats as QString, the others as bytes.
     QVariant made(const QString &mimeType) const;
+    static QVariant make(const QString &mimeType, const QTextDocumentFragment &fragment);
 
-    QTextDocumentFragment m_fragment;
+    // The live stretch as it stands now (a null cursor when it is empty).
+    QTextCursor liveSelection() const;
+
+    bool m_live = false;
+    // Live only: the ends of the stretch. Text typed just before or just
+    // after it stays outside.
+    QTextCursor m_start;
+    QTextCursor m_end;
+    QTextDocumentFragment m_fragment;   // snapshot only
+    qsizetype m_length = 0;             // snapshot only
     mutable QStringList m_made;
     mutable QVariantList m_data; // beside m_made
 };
 
+// The most characters the editor holds after a paste or a drop: as much as
+// the largest text file the program opens (64 MB) can give.
+constexpr qsizetype maxEditorCharacters = qsizetype(64) * 1024 * 1024;
+
 // The window's rich-text editor: a QTextEdit whose copies make each format
-// only on demand, and which pastes its own copies as they are (formatting
-// and all) without a detour through HTML.
+// only on demand, which pastes its own copies as they are (formatting and
+// all) without a detour through HTML, and which serves the X11 PRIMARY
+// selection live.
+//
+// A paste or drop that would take the text past maxEditorCharacters is
+// refused with a message that states the limit; the text stays as it was.
 class RichTextEditor : public QTextEdit {
     Q_OBJECT
 public:
     explicit RichTextEditor(QWidget *parent = nullptr);
 
+    // Where the message about a refused paste goes (none: not shown).
+    void setErrorReport(ErrorReport *report) { m_report = report; }
+    // The message for a paste that would make the text `total` characters.
+    static QString tooLargeMessage(qsizetype total);
+
 protected:
     QMimeData *createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData *source) override;
+    // Qt sets the PRIMARY selection from these (after selecting keys, Select
+    // All, a mouse selection); Copy and Cut keys and drags take snapshots.
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    // The characters the source would add when pasted here.
+    qsizetype pastedLength(const QMimeData *source) const;
+    // A live selection that has become the clipboard's is made a snapshot.
+    void freezeClipboard();
+
+    bool m_servingSelection = false;
+    ErrorReport *m_report = nullptr;
 };

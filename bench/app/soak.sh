@@ -31,6 +31,7 @@ check "main window appears" test -n "$win"
 [ -n "$win" ] || finish
 
 alive() { kill -0 "$app" 2>/dev/null && xwininfo -id "$win" >/dev/null 2>&1; }
+memory() { awk '/^VmRSS:/{print int($2 / 1024)}' "/proc/$app/status" 2>/dev/null; }
 words=(read aloud voice the editor "café" "naïve" speech text line "😀" "日本語" rate volume)
 RANDOM=$seed
 echo "seed $seed, $actions actions"
@@ -53,14 +54,20 @@ for i in $(seq 1 "$actions"); do
     15) xdotool mousemove --window "$win" $((269 + 76 * (RANDOM % 3))) 60 click 1
         xdotool mousemove --window "$win" 400 400 click 1 ;;
   esac
-  if [ $((i % 100)) -eq 0 ] && ! alive; then
-    echo "the program ended or lost its window after $i actions" >&2
-    break
+  if [ $((i % 100)) -eq 0 ]; then
+    if ! alive; then
+      echo "the program ended or lost its window after $i actions" >&2
+      break
+    fi
+    echo "$i actions, $(($(date +%s) - t0)) s, $(memory) MB resident"
   fi
 done
 check "the program runs on after $actions actions ($(($(date +%s) - t0)) s)" alive
+echo "closing: $(memory) MB resident"
 wmctrl -i -c "$win"
+t1=$(date +%s%N)
 for _ in $(seq 1 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null || echo "the program ended $((($(date +%s%N) - t1) / 1000000)) ms after the close"
 check "a clean exit ends it" sh -c "! kill -0 $app 2>/dev/null"
 if kill -0 "$app" 2>/dev/null; then
   # What holds it: the windows it shows, and a picture of the screen.

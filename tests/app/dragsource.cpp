@@ -3,7 +3,9 @@
 // with xdotool (a real XDND drag between two processes):
 //   vocarn_dragsource file <path>...
 //   vocarn_dragsource text <text>
-// Prints "accepted" or "ignored" when the drag ends, then waits for the next.
+// Prints "over a target that takes it" each time the target under the
+// pointer starts to accept the drag (the target has answered), and
+// "accepted" or "ignored" when the drag ends, then waits for the next.
 #include <QApplication>
 #include <QDrag>
 #include <QLabel>
@@ -38,6 +40,12 @@ protected:
         }
         auto *drag = new QDrag(this);
         drag->setMimeData(data);
+        connect(drag, &QDrag::actionChanged, this, [](Qt::DropAction action) {
+            if (action != Qt::IgnoreAction) {
+                std::printf("over a target that takes it\n");
+                std::fflush(stdout);
+            }
+        });
         const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
         std::printf("%s\n", done == Qt::IgnoreAction ? "ignored" : "accepted");
         std::fflush(stdout);

@@ -118,9 +118,15 @@ drag_onto() {   # drag_onto <x> <y> file|text <items...>: to (x, y) of the main 
   for i in 1 2 3 4 5 6; do
     xdotool mousemove --window "$win" $((x + (6 - i) * 60)) $((y + (6 - i) * 30)); sleep 0.1
   done
-  xdotool mousemove --window "$win" "$x" "$y"; sleep 0.5
+  xdotool mousemove --window "$win" "$x" "$y"
+  # The button goes up only once the target has answered the drag: a drag
+  # released before the target's first answer is cancelled by the source.
+  wait_until 10 grep -q '^over a target' "$work/drag.log" \
+    || echo "note - no target answered the drag within 10 s"
+  sleep 0.3
   xdotool mouseup 1
-  wait_until 5 grep -q . "$work/drag.log"
+  wait_until 5 grep -Eq '^(accepted|ignored)' "$work/drag.log"
+  grep -q '^accepted' "$work/drag.log" || echo "note - the drag source says: $(tr '\n' ' ' <"$work/drag.log")"
   kill "$source_pid" 2>/dev/null; wait "$source_pid" 2>/dev/null
   return 0
 }
@@ -130,10 +136,13 @@ editor_text() {   # the editor's whole text, through the clipboard
   sleep 0.5
   timeout 5 xclip -selection clipboard -o 2>/dev/null
 }
-# Now and then an XDND drag driven by xdotool brings no drop at all (seen in
-# about one run of seven, sometimes for two drags in a row; why is not
-# known yet); such a drag is made again, at most five times in all. A target that refuses or mishandles the drop fails
-# every time.
+# Now and then an XDND drag driven by xdotool brought no drop at all (about
+# one run of seven under load). A Qt drag source cancels the drag when the
+# button goes up before the target's first XdndStatus has come back, so the
+# button now goes up only once the source reports that the target takes the
+# drag (drag_onto). Should a drag still bring no drop, the note says what the
+# source saw, and the drag is made again, at most five times in all. A target
+# that refuses or mishandles the drop fails every time.
 text=""
 drop_until() {   # drop_until <test> <drag_onto args...>: drag until <test> "$text" holds
   local want=$1 i; shift

@@ -53,6 +53,7 @@ private slots:
     void bothOnSpeaksFirst();
     void notText();
     void textOf();
+    void editorCopyMakesOnlyItsText_data();
     void editorCopyMakesOnlyItsText();
     void failedSkipShowsNothing();
     void failedSpeakIsReported();
@@ -148,22 +149,33 @@ void TestClipboard::textOf()
 
 // The editor's own copy is spoken and shown from its text alone: neither
 // HTML nor OpenDocument is made for the echo (on a large text they cost
-// seconds of the window's time).
+// seconds of the window's time). With both switches off not even the text
+// is made.
+void TestClipboard::editorCopyMakesOnlyItsText_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QStringList>("made");
+    QTest::newRow("spoken and shown") << true << QStringList{"text/plain"};
+    QTest::newRow("both switches off") << false << QStringList{};
+}
+
 void TestClipboard::editorCopyMakesOnlyItsText()
 {
+    QFETCH(bool, on);
+    QFETCH(QStringList, made);
     Fixture f;
-    f.speak.setChecked(true);
-    f.show.setChecked(true);
+    f.speak.setChecked(on);
+    f.show.setChecked(on);
     RichTextEditor source;
     source.setHtml("<p><b>Bold</b> and <i>italic</i></p><p>Second</p>");
     source.selectAll();
     source.copy();
     QCoreApplication::processEvents();
-    QCOMPARE(f.spoken, QStringList{"Bold and italic\nSecond"});
-    QCOMPARE(f.editor.toPlainText(), QString("Bold and italic\nSecond"));
+    QCOMPARE(f.spoken, on ? QStringList{"Bold and italic\nSecond"} : QStringList{});
+    QCOMPARE(f.editor.toPlainText(), on ? QString("Bold and italic\nSecond") : QString("A document being read"));
     const auto *copy = qobject_cast<const SelectionMimeData *>(QGuiApplication::clipboard()->mimeData());
     QVERIFY(copy);
-    QCOMPARE(copy->madeFormats(), QStringList{"text/plain"});
+    QCOMPARE(copy->madeFormats(), made);
 }
 
 void TestClipboard::failedSkipShowsNothing()

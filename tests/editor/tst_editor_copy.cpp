@@ -1,4 +1,5 @@
 #include <editor/RichTextEditor.h>
+#include <common/ErrorReport.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -120,6 +121,63 @@ private slots:
         editor.paste();
         QVERIFY(editor.toPlainText().startsWith("Plain boldbold and"));
         QVERIFY(boldAt(editor, "boldbold"));
+    }
+
+    // A paste or drop that would take the text past the bound is refused
+    // before anything is inserted: the text, the selection and the undo
+    // history stay as they were, and the message states the limit. A paste
+    // within the bound goes in without a message.
+    void pastePastTheBoundIsRefused_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<qsizetype>("pasted");
+        QTest::addColumn<bool>("refused");
+        // "Before after" with "after" selected: 7 characters are kept.
+        const qsizetype room = maxEditorCharacters - 7;
+        QTest::newRow("text, one character too many") << "text/plain" << room + 1 << true;
+        QTest::newRow("text, far too many") << "text/plain" << maxEditorCharacters + 5 << true;
+        QTest::newRow("HTML alone, too many") << "text/html" << room + 1 << true;
+        QTest::newRow("a small text") << "text/plain" << qsizetype(3) << false;
+    }
+
+    void pastePastTheBoundIsRefused()
+    {
+        QFETCH(QString, format);
+        QFETCH(qsizetype, pasted);
+        QFETCH(bool, refused);
+        struct Report : ErrorReport {
+            QStringList errors;
+            void error(const QString &text) override { errors << text; }
+        } report;
+        RichTextEditor editor;
+        editor.setErrorReport(&report);
+        editor.setPlainText("Before after");
+        QTextCursor selection(editor.document());
+        selection.setPosition(7);
+        selection.setPosition(12, QTextCursor::KeepAnchor);
+        editor.setTextCursor(selection);
+
+        auto *data = new QMimeData; // from another program
+        const QString text(pasted, u'x');
+        if (format == "text/plain")
+            data->setText(text);
+        else
+            data->setHtml(text);
+        QGuiApplication::clipboard()->setMimeData(data);
+        editor.paste();
+
+        if (refused) {
+            QCOMPARE(editor.toPlainText(), QStringLiteral("Before after"));
+            QCOMPARE(editor.textCursor().selectedText(), QStringLiteral("after"));
+            QVERIFY(!editor.document()->isUndoAvailable());
+            QCOMPARE(report.errors.size(), 1);
+            QVERIFY2(report.errors[0].contains("at most 64 M characters"), qPrintable(report.errors[0]));
+            const QString total = QStringLiteral("%1 M characters").arg((7 + pasted + (1 << 20) - 1) >> 20);
+            QVERIFY2(report.errors[0].contains(total), qPrintable(report.errors[0]));
+        } else {
+            QCOMPARE(editor.toPlainText(), QStringLiteral("Before xxx"));
+            QVERIFY(report.errors.isEmpty());
+        }
     }
 };
 
