@@ -23,12 +23,16 @@ BlockOutput::Push SinkOutput::push(const AudioBlock &block)
             e.kind = SpeechEvent::End;
         } else {
             qint16 scaled[SpeechAudio::BlockSamples];
-            applyVolume(block.samples.data(), scaled, block.count, m_control.volume.load());
-            e.level = blockLevel(scaled, block.count);
+            const qint16 *samples = block.samples.data();
+            if (const int volume = m_control.volume.load(); volume < SpeechLimits::MaxVolume) {
+                applyVolume(samples, scaled, block.count, volume);
+                samples = scaled;
+            }
+            e.level = blockLevel(samples, block.count);
             if (block.rate == SpeechAudio::SampleRate)
-                m_sink->writeSamples(scaled, block.count);
+                m_sink->writeSamples(samples, block.count);
             else
-                m_sink->writeStoredRateSamples(scaled, block.count);
+                m_sink->writeStoredRateSamples(samples, block.count);
         }
     } catch (const VocarnIoError &err) {
         m_control.setSinkError(err.message(), true);

@@ -7,10 +7,12 @@ int blockLevel(const qint16 *samples, int count)
 {
     if (count <= 0)
         return 0;
-    double sum = 0;
+    // Whole numbers: the sum is exact (as the same sum of doubles was),
+    // and the loop vectorizes.
+    qint64 sum = 0;
     for (int i = 0; i < count; ++i)
-        sum += double(samples[i]) * samples[i];
-    const double rms = std::sqrt(sum / count);
+        sum += qint32(samples[i]) * samples[i];
+    const double rms = std::sqrt(double(sum) / count);
     return std::clamp(int(std::lround(100.0 * rms / 32767.0)), 0, 100);
 }
 

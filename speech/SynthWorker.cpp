@@ -10,7 +10,9 @@
 #include <soxr.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
+#include <numeric>
 #include <climits>
 #include <cmath>
 #include <deque>
@@ -273,13 +275,12 @@ public:
                 return false;
         }
         if (m_soxr) {
-            std::vector<qint16> out(4096);
             for (;;) {
                 size_t produced = 0;
-                soxr_process(m_soxr, nullptr, 0, nullptr, out.data(), out.size(), &produced);
+                soxr_process(m_soxr, nullptr, 0, nullptr, m_resampled.data(), m_resampled.size(), &produced);
                 if (produced == 0)
                     break;
-                if (!frame(out.data(), int(produced)))
+                if (!frameResampled(produced))
                     return false;
             }
         }
@@ -315,12 +316,62 @@ private:
                 failed = true;
                 return false;
             }
+            if (!primeResampler(sampleRate))
+                return false;
         }
-        std::vector<qint16> out(size_t(count) * SpeechAudio::SampleRate / size_t(sampleRate) + 64);
-        size_t used = 0;
-        size_t produced = 0;
-        soxr_process(m_soxr, samples, size_t(count), &used, out.data(), out.size(), &produced);
-        return frame(out.data(), int(produced));
+        return resampleThrough(samples, size_t(count));
+    }
+
+    // Feeds samples through the resampler and frames what it makes, less
+    // the output of the priming silence.
+    bool resampleThrough(const qint16 *samples, size_t count)
+    {
+        do {
+            size_t used = 0;
+            size_t produced = 0;
+            if (soxr_process(m_soxr, samples, count, &used, m_resampled.data(), m_resampled.size(), &produced)) {
+                failed = true;
+                return false;
+            }
+            if (!frameResampled(produced))
+                return false;
+            if (used == 0 && produced == 0)
+                break;
+            samples += used;
+            count -= used;
+        } while (count > 0);
+        return true;
+    }
+
+    bool frameResampled(size_t produced)
+    {
+        const size_t skipped = std::min(produced, m_primingOutput);
+        m_primingOutput -= skipped;
+        return frame(m_resampled.data() + skipped, int(produced - skipped));
+    }
+
+    // A cleared resampler makes nothing until it holds a block of input
+    // (about 60 ms of 16 kHz speech), so a sentence's first sound would
+    // wait for that much synthesis. Silence fed ahead of the sentence fills
+    // most of the block, and its output is dropped: a whole number of the
+    // rates' common periods, so the sentence comes out as from the cleared
+    // resampler (to rounding) and as long, only sooner.
+    bool primeResampler(int sampleRate)
+    {
+        const int period = sampleRate / std::gcd(sampleRate, SpeechAudio::SampleRate);
+        const int wanted = sampleRate / 25; // 40 ms
+        const int silence = (wanted + period - 1) / period * period;
+        if (silence > 2 * wanted)
+            return true;
+        m_primingOutput = size_t(qint64(silence) * SpeechAudio::SampleRate / sampleRate);
+        static const std::array<qint16, 1024> zeros{};
+        for (int left = silence; left > 0;) {
+            const int n = std::min<int>(left, int(zeros.size()));
+            if (!resampleThrough(zeros.data(), size_t(n)))
+                return false;
+            left -= n;
+        }
+        return true;
     }
 
     bool frame(const qint16 *samples, int count)
@@ -409,6 +460,8 @@ private:
     int m_sonicRate = 0;
     SentenceResampler &m_resampler;
     soxr_t m_soxr = nullptr; // m_resampler's, once this sentence needs it
+    std::array<qint16, 4096> m_resampled; // its output
+    size_t m_primingOutput = 0; // its output of the priming silence still to drop
     int m_directRate;        // the output's, 0: none
     bool m_rateChosen = false;
     int m_outRate = SpeechAudio::SampleRate; // the blocks' rate
