@@ -22,6 +22,7 @@
 #include <editor/Formatting.h>
 #include <editor/Printing.h>
 #include <editor/ReadingFollower.h>
+#include <editor/RichTextEditor.h>
 #include <languages/FileDialogTexts.h>
 #include <speech/Reader.h>
 #include <speech/SpVoice.h>
@@ -66,6 +67,8 @@ Subsystems::Subsystems(QMainWindow *window, const FmainUi &ui, Dialogs &dialogs,
 {
     QTextEdit *editor = ui.RichEdit1;
     m_editCommands = new EditCommands(editor, EditActions{ui.NUndo, ui.NRedo, ui.Ncut, ui.NCopy, ui.NDelete}, window);
+    if (auto *rich = qobject_cast<RichTextEditor *>(editor))
+        rich->setErrorReport(&m_dialogs);
     m_findReplace = new FindReplace(editor, m_dialogs, window, window);
     m_formatting = new Formatting(editor, m_dialogs, ui.NWordWrap, window);
     m_printing = new Printing(editor, m_dialogs, window);
