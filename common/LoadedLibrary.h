@@ -41,6 +41,27 @@ private:
     QString m_missing;
 };
 
+// The table of a loaded library: a struct with one slot per function that
+// FUNCTIONS(X) names, filled by loadTable().
+#define VOCARN_LOADED_SLOT(name) decltype(&::name) name = nullptr;
+#define VOCARN_LOADED_RESOLVE(name) library.resolve(functions.name, #name);
+
+// Opens `soname` and fills a Table through `fill(library, table)`; the table
+// when every function was found, else null with the reason in *whyNot.
+// Each Table is loaded once (call it from a function-local static).
+template <typename Table, typename Fill>
+const Table *loadTable(const char *soname, const char *lost, Fill fill, QString *whyNot = nullptr)
+{
+    static Table functions;
+    LoadedLibrary library(soname, lost);
+    fill(library, functions);
+    if (library.complete())
+        return &functions;
+    if (whyNot)
+        *whyNot = library.whyNot();
+    return nullptr;
+}
+
 // A call through a loaded library's table: loadedCall<&Table::f>(table)(args)
 // calls table->f(args), or returns a zero value when the library could not
 // be loaded (table is null).

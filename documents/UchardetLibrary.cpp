@@ -14,23 +14,16 @@ namespace {
     X(uchardet_delete)
 
 struct UchardetFunctions {
-#define VOCARN_SLOT(name) decltype(&::name) name = nullptr;
-    VOCARN_UCHARDET_FUNCTIONS(VOCARN_SLOT)
-#undef VOCARN_SLOT
+    VOCARN_UCHARDET_FUNCTIONS(VOCARN_LOADED_SLOT)
 };
 
 // Null when the library is missing or lacks a function: no detector is made
 // (uchardet_new answers null) and text is read as when the guess fails.
 const UchardetFunctions *uchardetLibrary()
 {
-    static const UchardetFunctions *const table = []() -> const UchardetFunctions * {
-        static UchardetFunctions functions;
-        LoadedLibrary library(VOCARN_UCHARDET_SONAME, "character set detection");
-#define VOCARN_RESOLVE(name) library.resolve(functions.name, #name);
-        VOCARN_UCHARDET_FUNCTIONS(VOCARN_RESOLVE)
-#undef VOCARN_RESOLVE
-        return library.complete() ? &functions : nullptr;
-    }();
+    static const UchardetFunctions *const table = loadTable<UchardetFunctions>(
+        VOCARN_UCHARDET_SONAME, "character set detection",
+        [](LoadedLibrary &library, UchardetFunctions &functions) { VOCARN_UCHARDET_FUNCTIONS(VOCARN_LOADED_RESOLVE) });
     return table;
 }
 

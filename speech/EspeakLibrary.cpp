@@ -19,9 +19,7 @@ namespace {
     X(espeak_Cancel)
 
 struct EspeakFunctions {
-#define VOCARN_SLOT(name) decltype(&::name) name = nullptr;
-    VOCARN_ESPEAK_FUNCTIONS(VOCARN_SLOT)
-#undef VOCARN_SLOT
+    VOCARN_ESPEAK_FUNCTIONS(VOCARN_LOADED_SLOT)
 };
 
 // Null when the library is missing or lacks a function: espeak_Initialize
@@ -29,14 +27,9 @@ struct EspeakFunctions {
 // espeak-ng voices are not offered.
 const EspeakFunctions *espeak()
 {
-    static const EspeakFunctions *const table = []() -> const EspeakFunctions * {
-        static EspeakFunctions functions;
-        LoadedLibrary library(VOCARN_ESPEAK_SONAME, "espeak-ng speech");
-#define VOCARN_RESOLVE(name) library.resolve(functions.name, #name);
-        VOCARN_ESPEAK_FUNCTIONS(VOCARN_RESOLVE)
-#undef VOCARN_RESOLVE
-        return library.complete() ? &functions : nullptr;
-    }();
+    static const EspeakFunctions *const table = loadTable<EspeakFunctions>(
+        VOCARN_ESPEAK_SONAME, "espeak-ng speech",
+        [](LoadedLibrary &library, EspeakFunctions &functions) { VOCARN_ESPEAK_FUNCTIONS(VOCARN_LOADED_RESOLVE) });
     return table;
 }
 
@@ -46,7 +39,7 @@ VOCARN_LOADED_FUNCTION(espeak(), int, espeak_Initialize,
                        (espeak_AUDIO_OUTPUT output, int bufferLength, const char *path, int options),
                        (output, bufferLength, path, options))
 VOCARN_LOADED_FUNCTION(espeak(), const char *, espeak_Info, (const char **dataPath), (dataPath))
-VOCARN_LOADED_FUNCTION(espeak(), const espeak_VOICE **, espeak_ListVoices, (espeak_VOICE * spec), (spec))
+VOCARN_LOADED_FUNCTION(espeak(), const espeak_VOICE **, espeak_ListVoices, (espeak_VOICE * voice), (voice))
 VOCARN_LOADED_FUNCTION(espeak(), void, espeak_SetSynthCallback, (t_espeak_callback * callback), (callback))
 VOCARN_LOADED_FUNCTION(espeak(), espeak_ERROR, espeak_SetVoiceByName, (const char *name), (name))
 VOCARN_LOADED_FUNCTION(espeak(), espeak_ERROR, espeak_SetParameter,

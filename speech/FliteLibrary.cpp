@@ -30,24 +30,17 @@ namespace {
     X(audio_streaming_info_val)
 
 struct FliteFunctions {
-#define VOCARN_SLOT(name) decltype(&::name) name = nullptr;
-    VOCARN_FLITE_FUNCTIONS(VOCARN_SLOT)
-#undef VOCARN_SLOT
+    VOCARN_FLITE_FUNCTIONS(VOCARN_LOADED_SLOT)
 };
 
 // Null when the library is missing or lacks a function: no voice is made
 // (the voice libraries need this one too) and a Flite voice stays silent,
 // as when its own library is missing.
-const FliteFunctions* flite()
+const FliteFunctions *flite()
 {
-    static const FliteFunctions* const table = []() -> const FliteFunctions* {
-        static FliteFunctions functions;
-        LoadedLibrary library(VOCARN_FLITE_SONAME, "Flite speech");
-#define VOCARN_RESOLVE(name) library.resolve(functions.name, #name);
-        VOCARN_FLITE_FUNCTIONS(VOCARN_RESOLVE)
-#undef VOCARN_RESOLVE
-        return library.complete() ? &functions : nullptr;
-    }();
+    static const FliteFunctions *const table = loadTable<FliteFunctions>(
+        VOCARN_FLITE_SONAME, "Flite speech",
+        [](LoadedLibrary &library, FliteFunctions &functions) { VOCARN_FLITE_FUNCTIONS(VOCARN_LOADED_RESOLVE) });
     return table;
 }
 

@@ -52,9 +52,7 @@ namespace
     X(pa_rtclock_now)
 
 struct PulseFunctions {
-#define VOCARN_SLOT(name) decltype(&::name) name = nullptr;
-    VOCARN_PULSE_FUNCTIONS(VOCARN_SLOT)
-#undef VOCARN_SLOT
+    VOCARN_PULSE_FUNCTIONS(VOCARN_LOADED_SLOT)
 };
 
 // Null when the library is missing or lacks a function: no main loop is
@@ -62,14 +60,9 @@ struct PulseFunctions {
 // unavailable, as without a sound server.
 const PulseFunctions *pulse()
 {
-    static const PulseFunctions *const table = []() -> const PulseFunctions * {
-        static PulseFunctions functions;
-        LoadedLibrary library(VOCARN_PULSE_SONAME, "sound output");
-#define VOCARN_RESOLVE(name) library.resolve(functions.name, #name);
-        VOCARN_PULSE_FUNCTIONS(VOCARN_RESOLVE)
-#undef VOCARN_RESOLVE
-        return library.complete() ? &functions : nullptr;
-    }();
+    static const PulseFunctions *const table = loadTable<PulseFunctions>(
+        VOCARN_PULSE_SONAME, "sound output",
+        [](LoadedLibrary &library, PulseFunctions &functions) { VOCARN_PULSE_FUNCTIONS(VOCARN_LOADED_RESOLVE) });
     return table;
 }
 
@@ -135,9 +128,9 @@ VOCARN_LOADED_FUNCTION(pulse(), const pa_timing_info *, pa_stream_get_timing_inf
 VOCARN_LOADED_FUNCTION(pulse(), pa_operation *, pa_stream_update_timing_info,
                        (pa_stream * p, pa_stream_success_cb_t cb, void *userdata), (p, cb, userdata))
 VOCARN_LOADED_FUNCTION(pulse(), void, pa_operation_unref, (pa_operation * o), (o))
-VOCARN_LOADED_FUNCTION(pulse(), pa_usec_t, pa_bytes_to_usec, (uint64_t length, const pa_sample_spec *spec),
-                       (length, spec))
-VOCARN_LOADED_FUNCTION(pulse(), size_t, pa_usec_to_bytes, (pa_usec_t t, const pa_sample_spec *spec), (t, spec))
+VOCARN_LOADED_FUNCTION(pulse(), pa_usec_t, pa_bytes_to_usec, (uint64_t length, const pa_sample_spec *format),
+                       (length, format))
+VOCARN_LOADED_FUNCTION(pulse(), size_t, pa_usec_to_bytes, (pa_usec_t t, const pa_sample_spec *format), (t, format))
 VOCARN_LOADED_FUNCTION(pulse(), struct timeval *, pa_gettimeofday, (struct timeval * tv), (tv))
 VOCARN_LOADED_FUNCTION(pulse(), struct timeval *, pa_timeval_add, (struct timeval * tv, pa_usec_t v), (tv, v))
 VOCARN_LOADED_FUNCTION(pulse(), pa_usec_t, pa_rtclock_now, (), ())

@@ -17,9 +17,7 @@ namespace {
     X(sf_error_number)
 
 struct SndfileFunctions {
-#define VOCARN_SLOT(name) decltype(&::name) name = nullptr;
-    VOCARN_SNDFILE_FUNCTIONS(VOCARN_SLOT)
-#undef VOCARN_SLOT
+    VOCARN_SNDFILE_FUNCTIONS(VOCARN_LOADED_SLOT)
 };
 
 // Why the library cannot be used, when it cannot.
@@ -29,16 +27,13 @@ QByteArray g_whyNot;
 // (sf_open_virtual answers null) and the error text says why.
 const SndfileFunctions *sndfile()
 {
-    static const SndfileFunctions *const table = []() -> const SndfileFunctions * {
-        static SndfileFunctions functions;
-        LoadedLibrary library(VOCARN_SNDFILE_SONAME, "writing audio files");
-#define VOCARN_RESOLVE(name) library.resolve(functions.name, #name);
-        VOCARN_SNDFILE_FUNCTIONS(VOCARN_RESOLVE)
-#undef VOCARN_RESOLVE
-        if (library.complete())
-            return &functions;
-        g_whyNot = library.whyNot().toUtf8();
-        return nullptr;
+    static const SndfileFunctions *const table = [] {
+        QString whyNot;
+        const SndfileFunctions *loaded = loadTable<SndfileFunctions>(
+            VOCARN_SNDFILE_SONAME, "writing audio files",
+            [](LoadedLibrary &library, SndfileFunctions &functions) { VOCARN_SNDFILE_FUNCTIONS(VOCARN_LOADED_RESOLVE) }, &whyNot);
+        g_whyNot = whyNot.toUtf8();
+        return loaded;
     }();
     return table;
 }
