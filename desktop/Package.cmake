@@ -30,11 +30,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${VOCARN_PACKAGE_MAINTAINER})
 # the converters, the voice data, and xdg-open for addresses. The program
 # opens some libraries itself when first needed rather than linking them
 # (common/LoadedLibrary.h), so the binaries do not name them: espeak-ng,
-# Flite, PulseAudio's client, libsndfile and uchardet (Debian 12 packages).
+# Flite, PulseAudio's client, libsoxr, libsonic, libsndfile and uchardet
+# (Debian 12 packages).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, libqt6webenginecore6-bin, poppler-utils, catdoc, espeak-ng-data, xdg-utils, \
-libespeak-ng1, libflite1, libpulse0, libsndfile1, libuchardet0")
+libespeak-ng1, libflite1, libpulse0, libsoxr0, libsonic0, libsndfile1, libuchardet0")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libreoffice-writer-nogui | libreoffice-writer")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 

@@ -63,9 +63,9 @@ private slots:
         QCOMPARE(loadedCall<&MathFunctions::sqrt>(none)(4.0), 0.0);
     }
 
-    // The speech engines, the sound server client, the audio file library
-    // and the character set detector are opened when first used: exec does
-    // not load them.
+    // The speech engines, the sound server client, the resampler, the time
+    // stretcher, the audio file library and the character set detector are
+    // opened when first used: exec does not load them.
     void programDoesNotLinkThem()
     {
         const QString program = QDir(qEnvironmentVariable("VOCARN_APPDIR")).filePath(QStringLiteral("vocarn"));
@@ -77,7 +77,8 @@ private slots:
         const QString headers = QString::fromLocal8Bit(objdump.readAllStandardOutput());
         QVERIFY(headers.contains(QLatin1String("NEEDED")));
         QVERIFY(headers.contains(QLatin1String("libQt6Widgets")));
-        for (const char *library : {"libespeak-ng", "libpulse", "libsndfile", "libflite", "libuchardet"})
+        for (const char *library : {"libespeak-ng", "libpulse", "libsoxr", "libsonic", "libsndfile", "libflite",
+                                    "libuchardet"})
             QVERIFY2(!headers.contains(QLatin1String(library)), library);
     }
 };
