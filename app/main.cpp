@@ -29,8 +29,9 @@ int main(int argc, char *argv[])
         break;
     }
 
-    // The speech engine loads its data while Qt and the window are set up;
-    // the voice list waits for it if it is not done by then.
+    // The speech engine loads its data while Qt and the window are set up,
+    // and on after the window is shown. The voice list comes from the list
+    // kept by earlier runs without waiting for it; a first run waits.
     std::thread speechWarmUp([] { SynthEngines::instance().espeakAvailable(); });
 
     QApplication app(argc, argv);
@@ -53,7 +54,6 @@ int main(int argc, char *argv[])
     services.platform = &platform;
 
     auto *Fmain = new TFmain(services);
-    speechWarmUp.join();
     Fmain->show();
     // What the first frame does not show is made once the window is up: the
     // about box (hidden), and the icon theme's picture of the program where
@@ -71,6 +71,7 @@ int main(int argc, char *argv[])
 
     const int rc = app.exec();
 
+    speechWarmUp.join();
     Fmain->finishShutdown();
     delete FAbout;
     delete Fmain;

@@ -4,12 +4,14 @@
 // libpcaudio), which the program's own sound output then finds loaded.
 #include <common/LoadedLibrary.h>
 
+#include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
 namespace {
 
 #define VOCARN_ESPEAK_FUNCTIONS(X)                                                                            \
     X(espeak_Initialize)                                                                                        \
+    X(espeak_ng_InitializePath)                                                                                 \
     X(espeak_Info)                                                                                              \
     X(espeak_ListVoices)                                                                                        \
     X(espeak_SetSynthCallback)                                                                                  \
@@ -38,6 +40,7 @@ const EspeakFunctions *espeak()
 VOCARN_LOADED_FUNCTION(espeak(), int, espeak_Initialize,
                        (espeak_AUDIO_OUTPUT output, int bufferLength, const char *path, int options),
                        (output, bufferLength, path, options))
+VOCARN_LOADED_FUNCTION(espeak(), void, espeak_ng_InitializePath, (const char *path), (path))
 VOCARN_LOADED_FUNCTION(espeak(), const char *, espeak_Info, (const char **dataPath), (dataPath))
 VOCARN_LOADED_FUNCTION(espeak(), const espeak_VOICE **, espeak_ListVoices, (espeak_VOICE * voice), (voice))
 VOCARN_LOADED_FUNCTION(espeak(), void, espeak_SetSynthCallback, (t_espeak_callback * callback), (callback))

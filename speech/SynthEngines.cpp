@@ -9,6 +9,7 @@
 #include <speech/natural/NaturalEngine.h>
 #include <speech/natural/NaturalVoices.h>
 
+#include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 #include <flite/flite.h>
 
@@ -192,6 +193,89 @@ const EspeakEntry *findEspeak(const QString &key)
     return nullptr;
 }
 
+// Each voice's token: its language, or its identifier where the language
+// repeats. Under g_tableMutex.
+void setTokenKeysLocked()
+{
+    QHash<QString, int> seen;
+    for (const auto &e : g_espeak)
+        ++seen[e.language];
+    for (auto &e : g_espeak)
+        e.tokenKey = seen.value(e.language) == 1 ? e.language : QString::fromLatin1(e.identifier);
+}
+
+// Opens the voice list of earlier runs, once, under g_tableMutex, and takes
+// the voices from it when it is current. Its stamp needs only the engine's
+// version and data folder, not its initialisation (which reads the phoneme
+// data and connects to the sound server), so a listing need not wait for
+// that. Every road to espeak_Initialize comes here first, so setting the
+// engine's data path here never runs beside it.
+void listEspeakFromCacheLocked()
+{
+    if (g_voiceCache)
+        return;
+    espeak_ng_InitializePath(nullptr);
+    const char *dataFolder = nullptr;
+    const char *version = espeak_Info(&dataFolder);
+    g_voiceCache = std::make_unique<EspeakVoiceCache>(
+        EspeakVoiceCache::defaultFile(),
+        EspeakVoiceCache::engineStamp(QByteArray(version), QFile::decodeName(dataFolder ? dataFolder : "")));
+    if (!version || !g_voiceCache->load())
+        return;
+    for (const auto &v : g_voiceCache->voices())
+        g_espeak.push_back({v.name, v.language, v.identifier, QString()});
+    setTokenKeysLocked();
+    g_espeakListed = true;
+}
+
+// The whole list with `best` (one of g_espeak, or null without espeak-ng)
+// first, kept for the locale. Under g_tableMutex.
+VoiceList catalogLocked(const EspeakEntry *best, const QString &cacheKey)
+{
+    VoiceList result;
+    if (best) {
+        auto hasFemale = [&](const EspeakEntry &e) {
+            if (&e == best)
+                return true;
+            for (const char *l : femaleLanguages)
+                if (e.language == QLatin1String(l))
+                    return true;
+            return false;
+        };
+        auto add = [&](const EspeakEntry &e) {
+            const QString token = QStringLiteral("espeak:") + e.tokenKey;
+            result.append({e.name, token});
+            if (hasFemale(e))
+                result.append({e.name + QLatin1String(femaleSuffix), token + QLatin1String(femaleVariant)});
+        };
+        add(*best);
+        std::vector<const EspeakEntry *> others;
+        for (const auto &e : g_espeak)
+            if (&e != best)
+                others.push_back(&e);
+        std::stable_sort(others.begin(), others.end(), [](const EspeakEntry *a, const EspeakEntry *b) {
+            return QString::compare(a->name, b->name, Qt::CaseInsensitive) < 0;
+        });
+        for (const auto *e : others)
+            add(*e);
+    }
+    for (const auto &f : fliteVoices)
+        result.append({QString::fromLatin1(f.displayName), QStringLiteral("flite:") + QLatin1String(f.name)});
+    g_catalogs.insert(cacheKey, result);
+    return result;
+}
+
+// The voice an earlier run ranked first for a language, or null.
+const EspeakEntry *knownBestLocked(const QByteArray &language)
+{
+    const QByteArray known = g_voiceCache ? g_voiceCache->bestFor(language) : QByteArray();
+    if (!known.isEmpty())
+        for (const auto &e : g_espeak)
+            if (e.identifier == known)
+                return &e;
+    return nullptr;
+}
+
 } // namespace
 
 SynthEngines &SynthEngines::instance()
@@ -203,6 +287,10 @@ SynthEngines &SynthEngines::instance()
 bool SynthEngines::initEspeakLocked()
 {
     if (m_espeakState == 0) {
+        {
+            std::lock_guard table(g_tableMutex);
+            listEspeakFromCacheLocked();
+        }
         const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 20, nullptr, espeakINITIALIZE_DONT_EXIT);
         if (rate > 0) {
             m_espeakRate = rate;
@@ -210,42 +298,33 @@ bool SynthEngines::initEspeakLocked()
             m_espeakState = 1;
         } else {
             m_espeakState = -1;
+            // The list of an earlier run is not offered without an engine
+            // to speak it.
+            std::lock_guard table(g_tableMutex);
+            g_espeak.clear();
+            g_catalogs.clear();
         }
     }
     std::lock_guard table(g_tableMutex);
     if (m_espeakState == 1 && !g_espeakListed) {
         g_espeakListed = true;
-        const char *dataFolder = nullptr;
-        const char *version = espeak_Info(&dataFolder);
-        g_voiceCache = std::make_unique<EspeakVoiceCache>(
-            EspeakVoiceCache::defaultFile(),
-            EspeakVoiceCache::engineStamp(QByteArray(version), QFile::decodeName(dataFolder ? dataFolder : "")));
-        if (g_voiceCache->load()) {
-            for (const auto &v : g_voiceCache->voices())
-                g_espeak.push_back({v.name, v.language, v.identifier, QString()});
-        } else {
-            QList<CachedEspeakVoice> listed;
-            const espeak_VOICE **list = espeak_ListVoices(nullptr);
-            m_espeakFilesRead = true;
-            for (int i = 0; list && list[i]; ++i) {
-                const espeak_VOICE *v = list[i];
-                if (!v->name || !v->identifier || !v->languages || qstrncmp(v->identifier, "mb/", 3) == 0)
-                    continue;
-                EspeakEntry e;
-                e.name = QString::fromUtf8(v->name).replace(u'_', u' ');
-                e.language = QString::fromLatin1(v->languages + 1).toLower();
-                e.identifier = v->identifier;
-                listed.append({e.name, e.language, e.identifier});
-                g_espeak.push_back(std::move(e));
-            }
-            g_voiceCache->setVoices(std::move(listed));
-            g_voiceCache->save();
+        QList<CachedEspeakVoice> listed;
+        const espeak_VOICE **list = espeak_ListVoices(nullptr);
+        m_espeakFilesRead = true;
+        for (int i = 0; list && list[i]; ++i) {
+            const espeak_VOICE *v = list[i];
+            if (!v->name || !v->identifier || !v->languages || qstrncmp(v->identifier, "mb/", 3) == 0)
+                continue;
+            EspeakEntry e;
+            e.name = QString::fromUtf8(v->name).replace(u'_', u' ');
+            e.language = QString::fromLatin1(v->languages + 1).toLower();
+            e.identifier = v->identifier;
+            listed.append({e.name, e.language, e.identifier});
+            g_espeak.push_back(std::move(e));
         }
-        QHash<QString, int> seen;
-        for (const auto &e : g_espeak)
-            ++seen[e.language];
-        for (auto &e : g_espeak)
-            e.tokenKey = seen.value(e.language) == 1 ? e.language : QString::fromLatin1(e.identifier);
+        setTokenKeysLocked();
+        g_voiceCache->setVoices(std::move(listed));
+        g_voiceCache->save();
     }
     return m_espeakState == 1;
 }
@@ -309,6 +388,11 @@ VoiceList SynthEngines::voices(const QString &localeName)
         std::lock_guard table(g_tableMutex);
         if (auto it = g_catalogs.constFind(cacheKey); it != g_catalogs.cend())
             return withNaturalVoices(*it);
+        // The list and ranking of an earlier run need nothing of the
+        // engine: no waiting for its initialisation or a synthesis.
+        listEspeakFromCacheLocked();
+        if (const EspeakEntry *best = knownBestLocked(wanted))
+            return withNaturalVoices(catalogLocked(best, cacheKey));
     }
     return withNaturalVoices(listEspeakAndFlite(wanted, cacheKey));
 }
@@ -318,72 +402,36 @@ VoiceList SynthEngines::listEspeakAndFlite(const QByteArray &wanted, const QStri
     std::lock_guard guard(m_mutex);
     const bool haveEspeak = initEspeakLocked();
     std::lock_guard table(g_tableMutex);
-    VoiceList result;
-    if (haveEspeak && !g_espeak.empty()) {
-        // The engine ranks its voices for a language; take its first. The
-        // choice is kept with the list, since ranking opens every voice file.
-        const EspeakEntry *best = nullptr;
-        if (const QByteArray known = g_voiceCache->bestFor(wanted); !known.isEmpty()) {
+    if (!haveEspeak || g_espeak.empty())
+        return catalogLocked(nullptr, cacheKey);
+    // The engine ranks its voices for a language; take its first. The
+    // choice is kept with the list, since ranking opens every voice file.
+    const EspeakEntry *best = knownBestLocked(wanted);
+    const bool ranked = best != nullptr;
+    for (QByteArray lang = wanted; !best && !lang.isEmpty();) {
+        espeak_VOICE byLanguage{};
+        byLanguage.languages = lang.constData();
+        const espeak_VOICE **ranking = espeak_ListVoices(&byLanguage);
+        m_espeakFilesRead = true;
+        for (int i = 0; ranking && ranking[i] && !best; ++i) {
             for (const auto &e : g_espeak)
-                if (e.identifier == known) {
+                if (e.identifier == ranking[i]->identifier) {
                     best = &e;
                     break;
                 }
         }
-        const bool ranked = best != nullptr;
-        for (QByteArray lang = wanted; !best && !lang.isEmpty();) {
-            espeak_VOICE byLanguage{};
-            byLanguage.languages = lang.constData();
-            const espeak_VOICE **ranking = espeak_ListVoices(&byLanguage);
-            m_espeakFilesRead = true;
-            for (int i = 0; ranking && ranking[i] && !best; ++i) {
-                for (const auto &e : g_espeak)
-                    if (e.identifier == ranking[i]->identifier) {
-                        best = &e;
-                        break;
-                    }
-            }
-            const int dash = lang.lastIndexOf('-');
-            lang = dash > 0 ? lang.left(dash) : QByteArray();
-        }
-        if (!best)
-            best = findEspeak(QStringLiteral("en-gb"));
-        if (!best)
-            best = &g_espeak.front();
-        if (!ranked) {
-            g_voiceCache->setBest(wanted, best->identifier);
-            g_voiceCache->save();
-        }
-
-        auto hasFemale = [&](const EspeakEntry &e) {
-            if (&e == best)
-                return true;
-            for (const char *l : femaleLanguages)
-                if (e.language == QLatin1String(l))
-                    return true;
-            return false;
-        };
-        auto add = [&](const EspeakEntry &e) {
-            const QString token = QStringLiteral("espeak:") + e.tokenKey;
-            result.append({e.name, token});
-            if (hasFemale(e))
-                result.append({e.name + QLatin1String(femaleSuffix), token + QLatin1String(femaleVariant)});
-        };
-        add(*best);
-        std::vector<const EspeakEntry *> others;
-        for (const auto &e : g_espeak)
-            if (&e != best)
-                others.push_back(&e);
-        std::stable_sort(others.begin(), others.end(), [](const EspeakEntry *a, const EspeakEntry *b) {
-            return QString::compare(a->name, b->name, Qt::CaseInsensitive) < 0;
-        });
-        for (const auto *e : others)
-            add(*e);
+        const int dash = lang.lastIndexOf('-');
+        lang = dash > 0 ? lang.left(dash) : QByteArray();
     }
-    for (const auto &f : fliteVoices)
-        result.append({QString::fromLatin1(f.displayName), QStringLiteral("flite:") + QLatin1String(f.name)});
-    g_catalogs.insert(cacheKey, result);
-    return result;
+    if (!best)
+        best = findEspeak(QStringLiteral("en-gb"));
+    if (!best)
+        best = &g_espeak.front();
+    if (!ranked) {
+        g_voiceCache->setBest(wanted, best->identifier);
+        g_voiceCache->save();
+    }
+    return catalogLocked(best, cacheKey);
 }
 
 std::optional<EngineVoice> SynthEngines::resolve(const QString &token)

@@ -1,12 +1,20 @@
 // espeak-ng's voice list kept between runs: what is written reads back, and
-// a stale, cut-short or tampered file is a miss, never a wrong list.
+// a stale, cut-short or tampered file is a miss, never a wrong list; a run
+// that finds it lists the same voices, in the same order, as the engine
+// did, without waiting for the engine.
 #include <speech/EspeakVoiceCache.h>
 #include <speech/SynthEngines.h>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <mutex>
 
 class VoiceCacheTest : public QObject {
     Q_OBJECT
@@ -16,6 +24,7 @@ private slots:
     void missesInsteadOfWrongLists();
     void stampFollowsTheVoiceFolders();
     void engineKeepsItsListForTheNextRun();
+    void nextRunListsTheSameWithoutTheEngine();
 
 private:
     QTemporaryDir m_dir;
@@ -103,8 +112,74 @@ void VoiceCacheTest::engineKeepsItsListForTheNextRun()
     QVERIFY(content.contains("\nbest\ten-us\t" + first->name + '\n'));
 }
 
+namespace {
+
+const char PrintVoices[] = "--print-voices";
+const char HoldEngine[] = "--hold-engine";
+
+// Run as a child: prints the voice lists of several locales, one voice a
+// line. With --hold-engine the engine's lock is held meanwhile, as when the
+// engine is still being initialised or is speaking: a listing that needs
+// the engine cannot finish.
+int printVoices(bool holdEngine)
+{
+    std::unique_lock engine(SynthEngines::instance().lock(), std::defer_lock);
+    if (holdEngine)
+        engine.lock();
+    auto listing = std::async(std::launch::async, [] {
+        QByteArray out;
+        for (const char *locale : {"en_US", "de_DE", "fr_FR.UTF-8", "C", "xx_YY"})
+            for (const VoiceInfo &v : SynthEngines::instance().voices(QString::fromLatin1(locale)))
+                out += QByteArray(locale) + '\t' + v.token.toUtf8() + '\t' + v.displayName.toUtf8() + '\n';
+        return out;
+    });
+    if (listing.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+        std::fputs("the listing waited for the engine\n", stderr);
+        engine = {};
+        listing.wait();
+        return 3;
+    }
+    const QByteArray out = listing.get();
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return 0;
+}
+
+QByteArray runPrintVoices(const QString &cacheHome, bool holdEngine)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), cacheHome);
+    child.setProcessEnvironment(env);
+    QStringList arguments{QString::fromLatin1(PrintVoices)};
+    if (holdEngine)
+        arguments << QString::fromLatin1(HoldEngine);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        qWarning() << child.readAllStandardError();
+        return QByteArray();
+    }
+    return child.readAllStandardOutput();
+}
+
+} // namespace
+
+void VoiceCacheTest::nextRunListsTheSameWithoutTheEngine()
+{
+    QTemporaryDir cacheHome;
+    const QByteArray fromEngine = runPrintVoices(cacheHome.path(), false);
+    QVERIFY(fromEngine.startsWith("en_US\tespeak:"));
+    QVERIFY(fromEngine.contains("\nC\tflite:"));
+    QVERIFY(QFile::exists(cacheHome.filePath(QStringLiteral("vocarn/espeak-voices"))));
+    const QByteArray fromCache = runPrintVoices(cacheHome.path(), true);
+    QCOMPARE(fromCache, fromEngine);
+}
+
 int main(int argc, char **argv)
 {
+    if (argc >= 2 && qstrcmp(argv[1], PrintVoices) == 0) {
+        QCoreApplication app(argc, argv);
+        return printVoices(argc >= 3 && qstrcmp(argv[2], HoldEngine) == 0);
+    }
     QTemporaryDir cache;
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
     QCoreApplication app(argc, argv);
