@@ -2,14 +2,18 @@
 
 #include <QDir>
 #include <QIconEngine>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QResource>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 
-// The icon's PNGs, made from its SVG at build time, live in a static
-// library; naming its resource here keeps the linker from dropping it.
+// The icon's pixels, decoded at build time from the PNGs made from its SVG,
+// live in a static library; naming its resource here keeps the linker from
+// dropping it.
 static void initAppIconResource()
 {
     static bool done = false;
@@ -20,6 +24,26 @@ static void initAppIconResource()
 }
 
 namespace {
+
+// One size of the built-in icon: its PNG's pixels as decoded at build time
+// (desktop/IconPixels.cpp), or a null image when the data does not fit.
+QImage builtInPixels(const QString &path)
+{
+    const QByteArray data = QResource(path).uncompressedData();
+    qint32 header[3] = {};
+    if (data.size() < qsizetype(sizeof header))
+        return QImage();
+    std::memcpy(header, data.constData(), sizeof header);
+    const auto [width, height, format] = header;
+    if (width <= 0 || height <= 0 || width > 1024 || height > 1024 || format != QImage::Format_ARGB32
+        || data.size() != qsizetype(sizeof header) + qsizetype(width) * height * 4)
+        return QImage();
+    QImage image(width, height, QImage::Format_ARGB32);
+    const char *row = data.constData() + sizeof header;
+    for (int y = 0; y < height; ++y, row += width * 4)
+        std::memcpy(image.scanLine(y), row, size_t(width) * 4);
+    return image;
+}
 
 void ensureTheme()
 {
@@ -137,12 +161,15 @@ QPixmap drawGlyph(const QString &kind, int size)
 
 QIcon Icons::builtInAppIcon()
 {
-    // Made once (its PNGs are decoded as they are added) and shared.
+    // Made once and shared.
     static const QIcon *const icon = [] {
         initAppIconResource();
         auto *own = new QIcon;
-        for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-            own->addFile(QStringLiteral(":/vocarn/appicon/%1.png").arg(size), QSize(size, size));
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QImage image = builtInPixels(QStringLiteral(":/vocarn/appicon/%1.pixels").arg(size));
+            if (!image.isNull())
+                own->addPixmap(QPixmap::fromImage(image));
+        }
         return own;
     }();
     return *icon;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -83,6 +84,10 @@ private slots:
         QCOMPARE(qAlpha(at(0.0, 0.0)), 0);             // outside the rounded square
         QVERIFY(near(at(0.5, 0.12), QColor(57, 136, 225)));   // blue face, upper part
         QVERIFY(near(at(0.25, 0.5), Qt::white));        // the speaker's body
+        // Pixel for pixel the PNG made from the SVG, as that PNG shows.
+        const QImage png(QStringLiteral(VOCARN_ICON_PNG_DIR "/%1x%1/apps/vocarn.png").arg(size));
+        QVERIFY(!png.isNull());
+        QCOMPARE(icon.pixmap(size, size).toImage(), QPixmap::fromImage(png).toImage());
     }
 };
 
