@@ -9,11 +9,36 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QStandardItemModel>
 #include <QUrl>
 
 #ifndef VOCARN_MORE_VOICES_URL
 #define VOCARN_MORE_VOICES_URL "https://www.example.org/vocarn/moretts.htm"
 #endif
+
+namespace {
+
+void addVoices(QComboBox *box, const VoiceList &voices)
+{
+    // The rows as addItem() makes them, inserted together: the box and its
+    // completer hear of one insertion rather than one a voice.
+    auto *model = qobject_cast<QStandardItemModel *>(box->model());
+    if (!model) {
+        for (const auto &v : voices)
+            box->addItem(v.displayName, v.token);
+        return;
+    }
+    QList<QStandardItem *> rows;
+    rows.reserve(voices.size());
+    for (const auto &v : voices) {
+        auto *row = new QStandardItem(v.displayName);
+        row->setData(v.token, Qt::UserRole);
+        rows.append(row);
+    }
+    model->invisibleRootItem()->appendRows(rows);
+}
+
+} // namespace
 
 VoiceControls::VoiceControls(SpeechVoice &voice, Platform &platform, QComboBox *cbVoices, QSlider *TBRate,
                              QLabel *lblRate, QSlider *TBVolume, QLabel *lblVolume)
@@ -44,8 +69,7 @@ void VoiceControls::fillAtStartUp(int savedEngine)
     {
         const QSignalBlocker block(m_cbVoices);
         m_cbVoices->setInsertPolicy(QComboBox::NoInsert);
-        for (const auto &v : voices)
-            m_cbVoices->addItem(v.displayName, v.token);
+        addVoices(m_cbVoices, voices);
         QStringList names;
         for (const auto &v : voices)
             names.append(v.displayName);
@@ -73,8 +97,7 @@ void VoiceControls::refreshVoiceList()
     const VoiceList voices = m_voice.GetVoices();
     const QSignalBlocker block(m_cbVoices);
     m_cbVoices->clear();
-    for (const auto &v : voices)
-        m_cbVoices->addItem(v.displayName, v.token);
+    addVoices(m_cbVoices, voices);
     const int at = m_cbVoices->findData(chosen);
     m_cbVoices->setCurrentIndex(at >= 0 ? at : (voices.isEmpty() ? -1 : 0));
 }

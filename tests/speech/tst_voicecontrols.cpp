@@ -73,7 +73,13 @@ private slots:
         bar.controls.applyRateAndVolume(3, 60);
 
         QCOMPARE(bar.cbVoices.count(), voices.size());
+        // Each voice, in order, its name shown and its token kept.
+        for (int i = 0; i < voices.size(); ++i) {
+            QCOMPARE(bar.cbVoices.itemText(i), voices[i].displayName);
+            QCOMPARE(bar.cbVoices.itemData(i).toString(), voices[i].token);
+        }
         QCOMPARE(bar.cbVoices.currentIndex(), chosen);
+        QCOMPARE(bar.cbVoices.currentText(), chosen >= 0 ? voices[chosen].displayName : QString());
         QCOMPARE(bar.voice.calls.first(), QStringLiteral("EventInterests=33790"));
         // The voice is set exactly once, to the chosen item's token.
         const QStringList voiceCalls = bar.voice.calls.filter(QStringLiteral("Voice="));
