@@ -38,6 +38,10 @@ check "Depends come from the binaries (Qt, espeak-ng, PulseAudio, libc)" \
          && dpkg-deb -f '$deb' Depends | grep -q libpulse0 && dpkg-deb -f '$deb' Depends | grep -q libc6"
 check "Depends names what is run by name (pdftotext, Qt's X11 plugin)" \
   sh -c "dpkg-deb -f '$deb' Depends | grep -q poppler-utils && dpkg-deb -f '$deb' Depends | grep -q qt6-qpa-plugins"
+# The binaries do not name the libraries the program opens itself.
+check "Depends names the libraries opened on first use" \
+  sh -c "for p in libespeak-ng1 libflite1 libpulse0 libsoxr0 libsonic0 libsndfile1 libuchardet0; do \
+           dpkg-deb -f '$deb' Depends | grep -qw \$p || exit 1; done"
 check "Recommends LibreOffice Writer" has Recommends 'libreoffice-writer'
 check "Maintainer is a name and an address" has Maintainer '^[^<]+ <[^@ ]+@[^> ]+>$'
 check "Description has a summary and a long part" test "$(field Description | wc -l)" -ge 3
