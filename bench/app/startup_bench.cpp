@@ -137,11 +137,14 @@ int main(int argc, char **argv)
     xcb_flush(c);
 
     // Runs alternate between the programs so that a busy moment of the
-    // machine falls on all of them alike.
+    // machine falls on all of them alike, and each round starts one program
+    // further on, so that none always follows the same one (on a loaded
+    // machine the program run just after another's exit is slowed).
     const int programs = argc - 2;
     std::vector<std::vector<double>> ms(programs), cpu(programs), mainCpu(programs), mib(programs);
     for (int i = 0; i < runs; ++i) {
-        for (int p = 0; p < programs; ++p) {
+        for (int k = 0; k < programs; ++k) {
+            const int p = (i + k) % programs;
             Sample s{};
             if (!runOnce(c, root, argv[p + 2], s)) {
                 std::fprintf(stderr, "%s: no window within 20 s\n", argv[p + 2]);
