@@ -2,7 +2,9 @@
 // ours run in turns, medians of several runs each:
 //  - "Convert To Wav" of a 2,000-word text against `espeak-ng -w` of the
 //    same text (goal: processor time <= 1.05x, although we also resample to
-//    16 kHz);
+//    16 kHz); a third contender takes the same road (voice object, file
+//    stream) into a 22,050 Hz file, which needs no resampler, so the
+//    resampler's share is seen in the same run;
 //  - "Convert Each Line To Wav" of 200 lines against a shell loop that runs
 //    espeak-ng once per line (goal: at least 5x faster).
 // Usage: wav_bench [runs] [one-file] (default 7 runs; "one-file" measures
@@ -11,6 +13,7 @@
 #include <FakePlatform.h>
 #include <ScriptedDialogs.h>
 #include <speech/SpVoice.h>
+#include <speech/wav/SpFileStream.h>
 #include <speech/ui/WavExporter.h>
 
 #include <QApplication>
@@ -146,6 +149,7 @@ int main(int argc, char **argv)
     editor.setPlainText(text);
     const QString ours = dir.filePath(QStringLiteral("ours.wav"));
     const QString theirs = dir.filePath(QStringLiteral("espeak.wav"));
+    const QString unresampled = dir.filePath(QStringLiteral("22050.wav"));
     bool ok = true;
     Timing oneBase, oneOurs;
     compare(
@@ -158,11 +162,42 @@ int main(int argc, char **argv)
     if (!ok)
         return 1;
     if (argc > 2 && QByteArray(argv[2]) == "one-file") {
+        // The export's own steps, into a file at the voice's rate.
+        SpVoice direct(QStringLiteral("en_US"));
+        SpFileStream stream;
+        Timing directBase, directOurs;
+        compare(
+            runs,
+            [&] { ok = ok && runProcess(QStringLiteral("espeak-ng"), {"-v", "en-us", "-w", theirs, "-f", textFile}); },
+            [&] {
+                direct.setVoice(settings.token);
+                direct.setRate(settings.rate);
+                direct.setVolume(settings.volume);
+                direct.setEventInterests(settings.eventInterests);
+                stream.setOutputFormat(AudioFileKind::Wav, SpeechAudio::SampleRate);
+                stream.Open(unresampled);
+                direct.setAudioOutputStream(&stream);
+                direct.Speak(text, SpeakFlags::Async);
+                direct.WaitUntilDone(-1);
+                stream.Close();
+                direct.setDefaultAudioOutput();
+            },
+            directBase, directOurs);
+        if (!ok)
+            return 1;
         std::printf("Convert To Wav, 2,000 words (median of %d, taken in turns)   wall        cpu\n", runs);
-        std::printf("  %-40s %7.0f ms %7.0f ms\n", "baseline: espeak-ng -w", oneBase.wall(), oneBase.cpu());
-        std::printf("  %-40s %7.0f ms %7.0f ms\n", "exportWav (16 kHz via libsoxr)", oneOurs.wall(), oneOurs.cpu());
+        std::printf("  %-40s %7.0f ms %7.0f ms  (%.0f s of speech)\n", "baseline: espeak-ng -w", oneBase.wall(),
+                    oneBase.cpu(), wavSeconds(theirs, 22050 * 2));
+        std::printf("  %-40s %7.0f ms %7.0f ms  (%.0f s of speech)\n", "exportWav (16 kHz via libsoxr)",
+                    oneOurs.wall(), oneOurs.cpu(), wavSeconds(ours, 16000 * 2));
         std::printf("  ratio ours / baseline                    %7.2f    %7.2f     (goal: cpu <= 1.05)\n",
                     oneOurs.wall() / oneBase.wall(), oneOurs.cpu() / oneBase.cpu());
+        std::printf("Same road into a 22,050 Hz file, no resampler (median of %d, in turns)\n", runs);
+        std::printf("  %-40s %7.0f ms %7.0f ms\n", "baseline: espeak-ng -w", directBase.wall(), directBase.cpu());
+        std::printf("  %-40s %7.0f ms %7.0f ms  (%.0f s of speech)\n", "voice + file stream at 22,050 Hz",
+                    directOurs.wall(), directOurs.cpu(), wavSeconds(unresampled, 22050 * 2));
+        std::printf("  ratio ours / baseline                    %7.2f    %7.2f\n", directOurs.wall() / directBase.wall(),
+                    directOurs.cpu() / directBase.cpu());
         return 0;
     }
 
