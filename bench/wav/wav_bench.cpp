@@ -10,6 +10,8 @@
 // Usage: wav_bench [runs] [one-file] (default 7 runs; "one-file" measures
 // only the first).
 // No sound server is needed: speech goes to the files.
+#include "BenchText.h"
+
 #include <FakePlatform.h>
 #include <ScriptedDialogs.h>
 #include <speech/SpVoice.h>
@@ -34,32 +36,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-const char *const Words[] = {"morning", "river", "garden", "yellow", "quickly", "mountain", "window", "letter",
-                             "silver", "people", "travel", "number", "orange", "simple", "market", "winter",
-                             "forest", "answer", "bridge", "candle", "pocket", "summer", "thunder", "village"};
-constexpr int WordCount = sizeof(Words) / sizeof(Words[0]);
-
-// Sentences of eight to twelve words, `total` words in all.
-QString makeText(int total)
-{
-    QString text;
-    int n = 0;
-    unsigned seed = 12345;
-    while (n < total) {
-        const int len = std::min(8 + int(seed % 5), total - n);
-        QString sentence;
-        for (int i = 0; i < len; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            sentence += QLatin1String(Words[(seed >> 16) % WordCount]);
-            sentence += i + 1 < len ? QStringLiteral(" ") : QStringLiteral(". ");
-        }
-        sentence[0] = sentence[0].toUpper();
-        text += sentence;
-        n += len;
-    }
-    return text;
-}
 
 double cpuMs(int who)
 {
@@ -138,7 +114,7 @@ int main(int argc, char **argv)
     WavExporter exporter(&editor, voice, [&] { return settings; }, dialogs, platform);
 
     // One file of 2,000 words.
-    const QString text = makeText(2000);
+    const QString text = BenchText::make(2000);
     const QString textFile = dir.filePath(QStringLiteral("text.txt"));
     {
         QFile f(textFile);
@@ -204,7 +180,8 @@ int main(int argc, char **argv)
     // 200 lines into 200 files.
     QStringList lines;
     for (int i = 0; i < 200; ++i)
-        lines << QStringLiteral("%1 %2 %3").arg(QLatin1String(Words[i % WordCount]), QLatin1String(Words[(i * 7 + 3) % WordCount])).arg(i);
+        lines << QStringLiteral("%1 %2 %3").arg(QLatin1String(BenchText::Words[i % BenchText::WordCount]),
+                                                      QLatin1String(BenchText::Words[(i * 7 + 3) % BenchText::WordCount])).arg(i);
     const QString linesFile = dir.filePath(QStringLiteral("lines.txt"));
     {
         QFile f(linesFile);
