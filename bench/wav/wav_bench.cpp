@@ -172,16 +172,18 @@ int main(int argc, char **argv)
         std::printf("  %-40s %7.0f ms %7.0f ms\n", "baseline: espeak-ng -w", directBase.wall(), directBase.cpu());
         std::printf("  %-40s %7.0f ms %7.0f ms  (%.0f s of speech)\n", "voice + file stream at 22,050 Hz",
                     directOurs.wall(), directOurs.cpu(), wavSeconds(unresampled, 22050 * 2));
-        std::printf("  ratio ours / baseline                    %7.2f    %7.2f\n", directOurs.wall() / directBase.wall(),
-                    directOurs.cpu() / directBase.cpu());
+        std::printf("  ratio ours / baseline                    %7.2f    %7.2f\n",
+                    directOurs.wall() / directBase.wall(), directOurs.cpu() / directBase.cpu());
         return 0;
     }
 
     // 200 lines into 200 files.
     QStringList lines;
     for (int i = 0; i < 200; ++i)
-        lines << QStringLiteral("%1 %2 %3").arg(QLatin1String(BenchText::Words[i % BenchText::WordCount]),
-                                                      QLatin1String(BenchText::Words[(i * 7 + 3) % BenchText::WordCount])).arg(i);
+        lines << QStringLiteral("%1 %2 %3")
+                     .arg(QLatin1String(BenchText::Words[i % BenchText::WordCount]),
+                          QLatin1String(BenchText::Words[(i * 7 + 3) % BenchText::WordCount]))
+                     .arg(i);
     const QString linesFile = dir.filePath(QStringLiteral("lines.txt"));
     {
         QFile f(linesFile);

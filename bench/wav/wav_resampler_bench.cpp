@@ -95,7 +95,8 @@ struct SoxrSetting {
 Samples runSoxr(const Samples &in, const SoxrSetting &s)
 {
     soxr_error_t err = nullptr;
-    soxr_io_spec_t io = soxr_io_spec(s.floatIo ? SOXR_FLOAT32_I : SOXR_INT16_I, s.floatIo ? SOXR_FLOAT32_I : SOXR_INT16_I);
+    const soxr_datatype_t type = s.floatIo ? SOXR_FLOAT32_I : SOXR_INT16_I;
+    soxr_io_spec_t io = soxr_io_spec(type, type);
     if (!s.dither)
         io.flags |= SOXR_NO_DITHER;
     soxr_quality_spec_t q = soxr_quality_spec(s.recipe, s.qualityFlags);
@@ -206,9 +207,15 @@ typedef float Float8 __attribute__((vector_size(32)));
 typedef float Float8Unaligned __attribute__((vector_size(32), aligned(4)));
 #define LOAD8(p) (*reinterpret_cast<const Float8Unaligned *>(p))
 
-__attribute__((target_clones("arch=x86-64-v3", "default"))) void
-polyphaseBlock(const float *__restrict h, int taps, const float *__restrict x, size_t base, short *__restrict out,
-               size_t from, size_t to)
+// With GCC on x86-64 the loop is also built for AVX2 and FMA, chosen at run time.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define WIDE_CLONES __attribute__((target_clones("arch=x86-64-v3", "default")))
+#else
+#define WIDE_CLONES
+#endif
+
+WIDE_CLONES void polyphaseBlock(const float *__restrict h, int taps, const float *__restrict x, size_t base,
+                                short *__restrict out, size_t from, size_t to)
 {
     auto store = [&](size_t n, const Float8 &a) {
         const float s = ((a[0] + a[4]) + (a[1] + a[5])) + ((a[2] + a[6]) + (a[3] + a[7]));
@@ -397,7 +404,8 @@ int main(int argc, char **argv)
     std::printf("  the stream's output per band, dB of all:   <6k %6.1f  6-7k %6.1f  7-7.5k %6.1f  7.5-8k %6.1f\n",
                 decibels(signal[0], signal[Bands]), decibels(signal[1], signal[Bands]),
                 decibels(signal[2], signal[Bands]), decibels(signal[3], signal[Bands]));
-    std::printf("  %-42s %8s %7s  %s\n", "", "cpu", "of anchor", "difference from the stream's, dB: all | <6k 6-7k 7-7.5k 7.5-8k");
+    std::printf("  %-42s %8s %7s  %s\n", "", "cpu", "of anchor",
+                "difference from the stream's, dB: all | <6k 6-7k 7-7.5k 7.5-8k");
     auto row = [&](const char *name, double ms, const Samples &out) {
         if (out.empty()) {
             std::printf("  %-42s failed\n", name);
