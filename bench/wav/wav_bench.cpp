@@ -2,15 +2,20 @@
 // ours run in turns, medians of several runs each:
 //  - "Convert To Wav" of a 2,000-word text against `espeak-ng -w` of the
 //    same text (goal: processor time <= 1.05x, although we also resample to
-//    16 kHz);
+//    16 kHz); a third contender takes the same road (voice object, file
+//    stream) into a 22,050 Hz file, which needs no resampler, so the
+//    resampler's share is seen in the same run;
 //  - "Convert Each Line To Wav" of 200 lines against a shell loop that runs
 //    espeak-ng once per line (goal: at least 5x faster).
 // Usage: wav_bench [runs] [one-file] (default 7 runs; "one-file" measures
 // only the first).
 // No sound server is needed: speech goes to the files.
+#include "BenchText.h"
+
 #include <FakePlatform.h>
 #include <ScriptedDialogs.h>
 #include <speech/SpVoice.h>
+#include <speech/wav/SpFileStream.h>
 #include <speech/ui/WavExporter.h>
 
 #include <QApplication>
@@ -31,32 +36,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-const char *const Words[] = {"morning", "river", "garden", "yellow", "quickly", "mountain", "window", "letter",
-                             "silver", "people", "travel", "number", "orange", "simple", "market", "winter",
-                             "forest", "answer", "bridge", "candle", "pocket", "summer", "thunder", "village"};
-constexpr int WordCount = sizeof(Words) / sizeof(Words[0]);
-
-// Sentences of eight to twelve words, `total` words in all.
-QString makeText(int total)
-{
-    QString text;
-    int n = 0;
-    unsigned seed = 12345;
-    while (n < total) {
-        const int len = std::min(8 + int(seed % 5), total - n);
-        QString sentence;
-        for (int i = 0; i < len; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            sentence += QLatin1String(Words[(seed >> 16) % WordCount]);
-            sentence += i + 1 < len ? QStringLiteral(" ") : QStringLiteral(". ");
-        }
-        sentence[0] = sentence[0].toUpper();
-        text += sentence;
-        n += len;
-    }
-    return text;
-}
 
 double cpuMs(int who)
 {
@@ -135,7 +114,7 @@ int main(int argc, char **argv)
     WavExporter exporter(&editor, voice, [&] { return settings; }, dialogs, platform);
 
     // One file of 2,000 words.
-    const QString text = makeText(2000);
+    const QString text = BenchText::make(2000);
     const QString textFile = dir.filePath(QStringLiteral("text.txt"));
     {
         QFile f(textFile);
@@ -146,6 +125,7 @@ int main(int argc, char **argv)
     editor.setPlainText(text);
     const QString ours = dir.filePath(QStringLiteral("ours.wav"));
     const QString theirs = dir.filePath(QStringLiteral("espeak.wav"));
+    const QString unresampled = dir.filePath(QStringLiteral("22050.wav"));
     bool ok = true;
     Timing oneBase, oneOurs;
     compare(
@@ -158,18 +138,52 @@ int main(int argc, char **argv)
     if (!ok)
         return 1;
     if (argc > 2 && QByteArray(argv[2]) == "one-file") {
+        // The export's own steps, into a file at the voice's rate.
+        SpVoice direct(QStringLiteral("en_US"));
+        SpFileStream stream;
+        Timing directBase, directOurs;
+        compare(
+            runs,
+            [&] { ok = ok && runProcess(QStringLiteral("espeak-ng"), {"-v", "en-us", "-w", theirs, "-f", textFile}); },
+            [&] {
+                direct.setVoice(settings.token);
+                direct.setRate(settings.rate);
+                direct.setVolume(settings.volume);
+                direct.setEventInterests(settings.eventInterests);
+                stream.setOutputFormat(AudioFileKind::Wav, SpeechAudio::SampleRate);
+                stream.Open(unresampled);
+                direct.setAudioOutputStream(&stream);
+                direct.Speak(text, SpeakFlags::Async);
+                direct.WaitUntilDone(-1);
+                stream.Close();
+                direct.setDefaultAudioOutput();
+            },
+            directBase, directOurs);
+        if (!ok)
+            return 1;
         std::printf("Convert To Wav, 2,000 words (median of %d, taken in turns)   wall        cpu\n", runs);
-        std::printf("  %-40s %7.0f ms %7.0f ms\n", "baseline: espeak-ng -w", oneBase.wall(), oneBase.cpu());
-        std::printf("  %-40s %7.0f ms %7.0f ms\n", "exportWav (16 kHz via libsoxr)", oneOurs.wall(), oneOurs.cpu());
+        std::printf("  %-40s %7.0f ms %7.0f ms  (%.0f s of speech)\n", "baseline: espeak-ng -w", oneBase.wall(),
+                    oneBase.cpu(), wavSeconds(theirs, 22050 * 2));
+        std::printf("  %-40s %7.0f ms %7.0f ms  (%.0f s of speech)\n", "exportWav (16 kHz via libsoxr)",
+                    oneOurs.wall(), oneOurs.cpu(), wavSeconds(ours, 16000 * 2));
         std::printf("  ratio ours / baseline                    %7.2f    %7.2f     (goal: cpu <= 1.05)\n",
                     oneOurs.wall() / oneBase.wall(), oneOurs.cpu() / oneBase.cpu());
+        std::printf("Same road into a 22,050 Hz file, no resampler (median of %d, in turns)\n", runs);
+        std::printf("  %-40s %7.0f ms %7.0f ms\n", "baseline: espeak-ng -w", directBase.wall(), directBase.cpu());
+        std::printf("  %-40s %7.0f ms %7.0f ms  (%.0f s of speech)\n", "voice + file stream at 22,050 Hz",
+                    directOurs.wall(), directOurs.cpu(), wavSeconds(unresampled, 22050 * 2));
+        std::printf("  ratio ours / baseline                    %7.2f    %7.2f\n",
+                    directOurs.wall() / directBase.wall(), directOurs.cpu() / directBase.cpu());
         return 0;
     }
 
     // 200 lines into 200 files.
     QStringList lines;
     for (int i = 0; i < 200; ++i)
-        lines << QStringLiteral("%1 %2 %3").arg(QLatin1String(Words[i % WordCount]), QLatin1String(Words[(i * 7 + 3) % WordCount])).arg(i);
+        lines << QStringLiteral("%1 %2 %3")
+                     .arg(QLatin1String(BenchText::Words[i % BenchText::WordCount]),
+                          QLatin1String(BenchText::Words[(i * 7 + 3) % BenchText::WordCount]))
+                     .arg(i);
     const QString linesFile = dir.filePath(QStringLiteral("lines.txt"));
     {
         QFile f(linesFile);
