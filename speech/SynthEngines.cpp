@@ -1,6 +1,7 @@
 #include "SynthEngines.h"
 
 #include "EspeakVoiceCache.h"
+#include "TextPieces.h"
 
 #include <QFile>
 #include <QHash>
@@ -522,8 +523,14 @@ bool SynthEngines::synthesize(const EngineVoice &voice, const QByteArray &utf8, 
         if (initEspeakLocked() && selectEspeakVoice(voice.name)) {
             espeak_SetParameter(espeakRATE, int(std::lround(EspeakNormalWpm * factor)), 0);
             g_receiverRate = m_espeakRate;
+            // espeak-ng pauses after a sentence inside a text, but drops the
+            // pause at the end of what it is given unless asked to keep it:
+            // a piece that ends at its stop keeps it, so that sentences do
+            // not run into each other.
+            const unsigned flags = espeakCHARS_UTF8
+                | (TextPieces::endsAtStop(QString::fromUtf8(utf8)) ? espeakENDPAUSE : 0u);
             const espeak_ERROR e = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
-                                                espeakCHARS_UTF8, nullptr, nullptr);
+                                                flags, nullptr, nullptr);
             ok = e == EE_OK && !g_stopped;
             if (g_stopped)
                 espeak_Cancel(); // resets the engine's state after a stop

@@ -124,3 +124,11 @@ qsizetype TextPieces::sentenceStart(const QString &text, qsizetype position)
         ++start;
     return std::min(start, n);
 }
+
+bool TextPieces::endsAtStop(QStringView text)
+{
+    qsizetype i = text.size();
+    while (i > 0 && (isSpace(text.at(i - 1)) || isCloser(text.at(i - 1))))
+        --i;
+    return i > 0 && (isStop(text.at(i - 1)) || isCjkStop(text.at(i - 1)));
+}

@@ -24,6 +24,11 @@ public:
     // sentence belongs to the next one.
     static qsizetype sentenceStart(const QString &text, qsizetype position);
 
+    // Whether a text ends with a sentence's or clause's own stop (closing
+    // quotes and brackets after it belong to it), as a piece that ended at
+    // a stop does; not a piece cut at a line break or at the length limit.
+    static bool endsAtStop(QStringView text);
+
 private:
     QString m_text;
     qsizetype m_pos = 0;

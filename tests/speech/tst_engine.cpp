@@ -305,10 +305,14 @@ private slots:
         voice.Speak(second, SpeakFlags::Async | SpeakFlags::ContinuesStream);
         QVERIFY(voice.WaitUntilDone(60000));
         const std::vector<qint16> tail = sink.samples();
-        QCOMPARE(qint64(tail.size()), qint64(all.size()) - secondAt);
         // The engine's voice source keeps its phase from one call to the
-        // next, so the samples differ in detail; the timing is the same, and
-        // the sound is the same speech.
+        // next, so the samples differ in detail and each sentence's length by
+        // a few hundred samples, which its padding to whole blocks takes up
+        // or not; the timing is the same to a block per sentence, and the
+        // sound is the same speech.
+        const qint64 block = SpeechAudio::SampleRate / 50;
+        QVERIFY2(std::abs(qint64(tail.size()) - (qint64(all.size()) - secondAt)) <= 2 * block,
+                 qPrintable(QStringLiteral("%1 against %2").arg(tail.size()).arg(qint64(all.size()) - secondAt)));
         auto rms = [](auto from, auto to) {
             double sum = 0;
             for (auto it = from; it != to; ++it)
@@ -320,6 +324,45 @@ private slots:
         QTRY_COMPARE(sentences.size(), 2);
         QCOMPARE(sentences.at(0).at(1).toLongLong(), 0);
         QCOMPARE(sentences.at(0).at(2).toInt(), 0);
+    }
+
+    // Between two sentences espeak-ng pauses as it does inside one text
+    // given whole; a line break without a stop runs on, as it does there.
+    void pauseAfterAStop_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("pause");
+        QTest::newRow("full stop") << "Seven boats came in. Eight boats went out." << true;
+        QTest::newRow("question, quoted") << "\"Seven boats came in?\" Eight boats went out." << true;
+        QTest::newRow("semicolon") << "Seven boats came in; eight boats went out." << true;
+        QTest::newRow("line break") << "Seven boats came in\nEight boats went out." << false;
+    }
+    void pauseAfterAStop()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, pause);
+        SpVoice voice(QStringLiteral("en_US"));
+        voice.setVoice(QStringLiteral("espeak:en-us"));
+        CaptureSink sink;
+        speakInto(voice, sink, text);
+        const std::vector<qint16> all = sink.samples();
+        // The longest stretch of near silence between the first and the last sound.
+        size_t first = 0, last = all.size();
+        while (first < all.size() && std::abs(int(all[first])) < 300)
+            ++first;
+        while (last > first && std::abs(int(all[last - 1])) < 300)
+            --last;
+        size_t longest = 0, run = 0;
+        for (size_t i = first; i < last; ++i) {
+            run = std::abs(int(all[i])) < 300 ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+        const double ms = 1000.0 * double(longest) / SpeechAudio::SampleRate;
+        qInfo("longest pause inside: %.0f ms", ms);
+        if (pause)
+            QVERIFY2(ms > 180, qPrintable(QString::number(ms)));
+        else
+            QVERIFY2(ms < 120, qPrintable(QString::number(ms)));
     }
 
     void pausedObjectHoldsItsText()
