@@ -37,21 +37,11 @@ using namespace benchtools;
 using sinkbench::Monitor;
 using sinkbench::Rate;
 
-// With VOCARN_HOP_TRACE set: a hop at a time already taken (the sound the
-// monitor heard), beside the hops the program writes itself.
+// With VOCARN_HOP_TRACE set: the sound the monitor heard, beside the
+// program's own hops (steady_clock is CLOCK_MONOTONIC).
 void traceAt(const char *hop, Clock::time_point t)
 {
-    static const int fd = [] {
-        const char *path = std::getenv("VOCARN_HOP_TRACE");
-        return path && *path ? ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
-    }();
-    if (fd < 0)
-        return;
-    const long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
-    char line[96];
-    const int n = std::snprintf(line, sizeof line, "%s %lld\n", hop, ns);
-    if (n > 0)
-        (void)!::write(fd, line, size_t(n));
+    hopTraceAt(hop, std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count());
 }
 
 // Speak -> first sound. `fresh`: through Reader (Disconnect + Speak).
