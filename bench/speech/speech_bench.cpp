@@ -44,6 +44,55 @@ void traceAt(const char *hop, Clock::time_point t)
     hopTraceAt(hop, std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count());
 }
 
+// With VOCARN_HOP_TRACE set: for the rounds written to the trace from byte
+// `from` on, the median time of each hop after its round's mark ("ours" or
+// "anchor"), in the order they come. Empty without a trace.
+std::string hopMedians(std::streamoff from, const std::string &mark)
+{
+    const char *path = std::getenv("VOCARN_HOP_TRACE");
+    if (!path || !*path)
+        return {};
+    std::ifstream in(path);
+    in.seekg(from);
+    std::map<std::string, std::vector<double>> hops;
+    std::string hop;
+    long long ns = 0, markNs = -1;
+    bool inRound = false;
+    std::vector<std::string> seen;
+    while (in >> hop >> ns) {
+        if (hop == "ours" || hop == "anchor") {
+            inRound = hop == mark;
+            markNs = ns;
+            seen.clear();
+            continue;
+        }
+        if (!inRound || std::find(seen.begin(), seen.end(), hop) != seen.end())
+            continue;
+        seen.push_back(hop);
+        hops[hop].push_back((ns - markNs) / 1e6);
+    }
+    std::vector<std::pair<double, std::string>> ordered;
+    for (const auto &[name, times] : hops)
+        ordered.push_back({median(times), name});
+    std::sort(ordered.begin(), ordered.end());
+    std::string line;
+    for (const auto &[ms, name] : ordered) {
+        char item[96];
+        std::snprintf(item, sizeof item, "  %s %.2f", name.c_str(), ms);
+        line += item;
+    }
+    return line;
+}
+
+std::streamoff traceSize()
+{
+    const char *path = std::getenv("VOCARN_HOP_TRACE");
+    if (!path || !*path)
+        return 0;
+    std::ifstream in(path, std::ios::ate);
+    return in ? std::streamoff(in.tellg()) : 0;
+}
+
 // Speak -> first sound. `fresh`: through Reader (Disconnect + Speak).
 std::vector<double> speakToSound(SpVoice &voice, Monitor &mon, bool fresh, const QString &token)
 {
@@ -131,6 +180,7 @@ void firstSoundAgainstAnchor(SpVoice &voice, Monitor &mon, const std::vector<std
         }
         voice.Disconnect();
         voice.setVoice(token);
+        const std::streamoff traceFrom = traceSize();
         std::vector<double> ours, anchor;
         // Warm both roads (the voice's library, the anchor's stream).
         for (int i = 0; i < rounds + 1; ++i) {
@@ -161,6 +211,8 @@ void firstSoundAgainstAnchor(SpVoice &voice, Monitor &mon, const std::vector<std
         const double m = median(ours), a = median(anchor);
         std::printf("%-16s first sound median %6.1f ms (n=%zu), anchor %6.1f ms (n=%zu): %.2fx anchor  (goal <= %.0f ms)\n",
                     qPrintable(token), m, ours.size(), a, anchor.size(), m / a, goal);
+        if (const std::string o = hopMedians(traceFrom, "ours"); !o.empty())
+            std::printf("  hops (ms, medians):%s\n  anchor's:%s\n", o.c_str(), hopMedians(traceFrom, "anchor").c_str());
     }
 }
 
