@@ -10,19 +10,33 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-inline void hopTrace(const char *hop)
+// The trace file, -1 without one.
+inline int hopTraceFile()
 {
     static const int fd = [] {
         const char *path = std::getenv("VOCARN_HOP_TRACE");
         return path && *path ? ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
     }();
-    if (fd < 0)
+    return fd;
+}
+
+// A hop at a time already taken (CLOCK_MONOTONIC ns), e.g. a benchmark's
+// measured sound beside the program's own hops.
+inline void hopTraceAt(const char *hop, long long ns)
+{
+    if (hopTraceFile() < 0)
+        return;
+    char line[96];
+    const int n = std::snprintf(line, sizeof line, "%s %lld\n", hop, ns);
+    if (n > 0)
+        (void)!::write(hopTraceFile(), line, size_t(n));
+}
+
+inline void hopTrace(const char *hop)
+{
+    if (hopTraceFile() < 0)
         return;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    char line[96];
-    const int n = std::snprintf(line, sizeof line, "%s %lld\n", hop,
-                                static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
-    if (n > 0)
-        (void)!::write(fd, line, size_t(n));
+    hopTraceAt(hop, static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
 }

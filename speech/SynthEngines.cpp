@@ -540,7 +540,10 @@ bool SynthEngines::synthesize(const EngineVoice &voice, const QByteArray &utf8, 
         feat_set_float(v->features, "duration_stretch", float(1.0 / factor));
         cst_audio_streaming_info *asi = new_audio_streaming_info();
         asi->asc = fliteCallback;
-        asi->min_buffsize = 256;
+        // Samples come in small pieces (5 ms at 16 kHz, a statistical
+        // voice's frame): a text's first block goes out as soon as it holds
+        // enough, not when a larger piece has been made.
+        asi->min_buffsize = 80;
         feat_set(v->features, "streaming_info", audio_streaming_info_val(asi));
         cst_tokenstream *ts = ts_open_string(utf8.constData(),
                                              get_param_string(v->features, "text_whitespace", nullptr),

@@ -162,7 +162,8 @@ public:
     Pipeline(SpeechControl &control, const SpeakJob &job, int piece, const SpokenSentence &sentence,
              qint64 &position, double nativeFactor, SentenceResampler &resampler)
         : m_control(control), m_job(job), m_piece(piece), m_sentence(sentence), m_position(position),
-          m_native(nativeFactor), m_trimLeading(position == 0 && !job.continuesStream), m_resampler(resampler),
+          m_native(nativeFactor), m_trimLeading(position == 0 && !job.continuesStream),
+          m_openingBlock(m_trimLeading), m_resampler(resampler),
           m_directRate(job.output->directRate())
     {
         m_block.generation = job.generation;
@@ -244,6 +245,7 @@ public:
             if (onset == count)
                 return true;
             m_trimLeading = false;
+            hopTrace("onset");
             const int keep = std::min(onset, sampleRate / 200); // 5 ms of lead-in
             samples += onset - keep;
             count -= onset - keep;
@@ -251,17 +253,23 @@ public:
         const float speed = float(speedFactor(m_control.rate.load()) / m_native);
         placeWords(m_engineTaken - count, m_engineTaken,
                    double(m_outRate) / sampleRate / (std::abs(speed - 1.0f) < 0.002f ? 1.0 : speed));
-        if (!m_sonic && std::abs(speed - 1.0f) < 0.002f)
-            return resample(samples, count, sampleRate);
-        if (!m_sonic) {
-            m_sonic = sonicCreateStream(sampleRate, 1);
-            m_sonicRate = sampleRate;
-            if (!m_sonic)
-                return resample(samples, count, sampleRate);
+        bool going = false;
+        if (!m_sonic && std::abs(speed - 1.0f) < 0.002f) {
+            going = resample(samples, count, sampleRate);
+        } else {
+            if (!m_sonic) {
+                m_sonic = sonicCreateStream(sampleRate, 1);
+                m_sonicRate = sampleRate;
+            }
+            if (m_sonic) {
+                sonicSetSpeed(m_sonic, speed);
+                sonicWriteShortToStream(m_sonic, const_cast<short *>(samples), count);
+                going = drainSonic();
+            } else {
+                going = resample(samples, count, sampleRate);
+            }
         }
-        sonicSetSpeed(m_sonic, speed);
-        sonicWriteShortToStream(m_sonic, const_cast<short *>(samples), count);
-        return drainSonic();
+        return going && sendOpeningBlock();
     }
 
     // The rest of the sentence: empty the stretcher and resampler, pad the
@@ -374,6 +382,25 @@ private:
         return true;
     }
 
+    // A text's first sound waits for no more synthesis than it needs: its
+    // first block goes out once it holds half a block (the kept lead-in and
+    // the sound's start), shorter than the blocks after it, which the sound
+    // server starts playing while the rest is made. Only at the common rate,
+    // where a block of any length keeps positions exact.
+    bool sendOpeningBlock()
+    {
+        if (!m_openingBlock || m_trimLeading)
+            return true;
+        if (m_sent > 0 || m_outRate != SpeechAudio::SampleRate) {
+            m_openingBlock = false;
+            return true;
+        }
+        if (m_block.count < m_blockSamples / 2)
+            return true;
+        m_openingBlock = false;
+        return send();
+    }
+
     bool frame(const qint16 *samples, int count)
     {
         while (count > 0) {
@@ -405,7 +432,7 @@ private:
     {
         m_block.position = m_position;
         const qint64 blockEnd = m_sent + m_block.count;
-        const bool last = m_block.count < m_blockSamples || m_finishing;
+        const bool last = m_finishing;
         while (!m_outputWords.empty() && (m_outputWords.front().sample < blockEnd || last)) {
             const OutputWord &w = m_outputWords.front();
             const qint64 offset = std::clamp<qint64>(w.sample - m_sent, 0, std::max(0, m_block.count - 1));
@@ -456,6 +483,7 @@ private:
     qint64 &m_position;
     double m_native;
     bool m_trimLeading;
+    bool m_openingBlock; // the text's first block is still to be sent
     sonicStream m_sonic = nullptr;
     int m_sonicRate = 0;
     SentenceResampler &m_resampler;

@@ -17,6 +17,8 @@
 #include <BenchTools.h>
 #include <SinkMonitor.h>
 
+#include <common/HopTrace.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -34,6 +36,62 @@ namespace {
 using namespace benchtools;
 using sinkbench::Monitor;
 using sinkbench::Rate;
+
+// With VOCARN_HOP_TRACE set: the sound the monitor heard, beside the
+// program's own hops (steady_clock is CLOCK_MONOTONIC).
+void traceAt(const char *hop, Clock::time_point t)
+{
+    hopTraceAt(hop, std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count());
+}
+
+// With VOCARN_HOP_TRACE set: for the rounds written to the trace from byte
+// `from` on, the median time of each hop after its round's mark ("ours" or
+// "anchor"), in the order they come. Empty without a trace.
+std::string hopMedians(std::streamoff from, const std::string &mark)
+{
+    const char *path = std::getenv("VOCARN_HOP_TRACE");
+    if (!path || !*path)
+        return {};
+    std::ifstream in(path);
+    in.seekg(from);
+    std::map<std::string, std::vector<double>> hops;
+    std::string hop;
+    long long ns = 0, markNs = -1;
+    bool inRound = false;
+    std::vector<std::string> seen;
+    while (in >> hop >> ns) {
+        if (hop == "ours" || hop == "anchor") {
+            inRound = hop == mark;
+            markNs = ns;
+            seen.clear();
+            continue;
+        }
+        if (!inRound || std::find(seen.begin(), seen.end(), hop) != seen.end())
+            continue;
+        seen.push_back(hop);
+        hops[hop].push_back((ns - markNs) / 1e6);
+    }
+    std::vector<std::pair<double, std::string>> ordered;
+    for (const auto &[name, times] : hops)
+        ordered.push_back({median(times), name});
+    std::sort(ordered.begin(), ordered.end());
+    std::string line;
+    for (const auto &[ms, name] : ordered) {
+        char item[96];
+        std::snprintf(item, sizeof item, "  %s %.2f", name.c_str(), ms);
+        line += item;
+    }
+    return line;
+}
+
+std::streamoff traceSize()
+{
+    const char *path = std::getenv("VOCARN_HOP_TRACE");
+    if (!path || !*path)
+        return 0;
+    std::ifstream in(path, std::ios::ate);
+    return in ? std::streamoff(in.tellg()) : 0;
+}
 
 // Speak -> first sound. `fresh`: through Reader (Disconnect + Speak).
 std::vector<double> speakToSound(SpVoice &voice, Monitor &mon, bool fresh, const QString &token)
@@ -81,6 +139,7 @@ public:
             samples += onset - keep;
             count -= onset - keep;
         }
+        hopTrace("anchor-take");
         pa_simple *&pa = m_streams[sampleRate];
         if (!pa) {
             pa_sample_spec format{PA_SAMPLE_S16NE, uint32_t(sampleRate), 1};
@@ -95,7 +154,9 @@ public:
             if (!pa)
                 return false;
         }
-        return pa_simple_write(pa, samples, size_t(count) * 2, nullptr) == 0;
+        const bool ok = pa_simple_write(pa, samples, size_t(count) * 2, nullptr) == 0;
+        hopTrace("anchor-write");
+        return ok;
     }
 
 private:
@@ -119,30 +180,39 @@ void firstSoundAgainstAnchor(SpVoice &voice, Monitor &mon, const std::vector<std
         }
         voice.Disconnect();
         voice.setVoice(token);
+        const std::streamoff traceFrom = traceSize();
         std::vector<double> ours, anchor;
         // Warm both roads (the voice's library, the anchor's stream).
         for (int i = 0; i < rounds + 1; ++i) {
             pump(300);
             auto t0 = Clock::now();
+            traceAt("ours", t0);
             voice.Speak(text, SpeakFlags::Async);
             pump(700);
-            if (auto t = mon.firstSoundAfter(t0); t && i > 0)
+            if (auto t = mon.firstSoundAfter(t0); t && i > 0) {
                 ours.push_back(ms(*t - t0));
+                traceAt("sound", *t);
+            }
             voice.WaitUntilDone(5000);
             pump(300);
             t0 = Clock::now();
+            traceAt("anchor", t0);
             {
                 std::lock_guard lock(engines.lock());
                 direct.startText();
                 engines.synthesize(*engineVoice, text.toUtf8(), 1.0, direct);
             }
             pump(700);
-            if (auto t = mon.firstSoundAfter(t0); t && i > 0)
+            if (auto t = mon.firstSoundAfter(t0); t && i > 0) {
                 anchor.push_back(ms(*t - t0));
+                traceAt("sound", *t);
+            }
         }
         const double m = median(ours), a = median(anchor);
         std::printf("%-16s first sound median %6.1f ms (n=%zu), anchor %6.1f ms (n=%zu): %.2fx anchor  (goal <= %.0f ms)\n",
                     qPrintable(token), m, ours.size(), a, anchor.size(), m / a, goal);
+        if (const std::string o = hopMedians(traceFrom, "ours"); !o.empty())
+            std::printf("  hops (ms, medians):%s\n  anchor's:%s\n", o.c_str(), hopMedians(traceFrom, "anchor").c_str());
     }
 }
 
@@ -215,19 +285,28 @@ int main(int argc, char **argv)
     if (!benchtools::startListening(voice, mon))
         return 2;
 
-    std::printf("== Speak -> first sound at the sink (stream warm)\n");
-    printStats("Speak (queued on the object)", speakToSound(voice, mon, false, {}), 15);
-    printStats("Reader speak (Disconnect+Speak) espeak", speakToSound(voice, mon, true, QStringLiteral("espeak:en-us")), 15);
-    printStats("Reader speak (Disconnect+Speak) kal16", speakToSound(voice, mon, true, QStringLiteral("flite:kal16")), 15);
-    printStats("Reader speak (Disconnect+Speak) slt", speakToSound(voice, mon, true, QStringLiteral("flite:slt")), 15);
+    // VOCARN_BENCH_VOICES (e.g. "kal16,rms"): only the voices against the
+    // engine played directly whose tokens contain one of these.
+    const QStringList only = qEnvironmentVariable("VOCARN_BENCH_VOICES").split(u',', Qt::SkipEmptyParts);
+    if (only.isEmpty()) {
+        std::printf("== Speak -> first sound at the sink (stream warm)\n");
+        printStats("Speak (queued on the object)", speakToSound(voice, mon, false, {}), 15);
+        printStats("Reader speak (Disconnect+Speak) espeak", speakToSound(voice, mon, true, QStringLiteral("espeak:en-us")), 15);
+        printStats("Reader speak (Disconnect+Speak) kal16", speakToSound(voice, mon, true, QStringLiteral("flite:kal16")), 15);
+        printStats("Reader speak (Disconnect+Speak) slt", speakToSound(voice, mon, true, QStringLiteral("flite:slt")), 15);
+    }
 
     std::printf("== Speak -> first sound against the engine played directly (same text, in turns, warm)\n");
-    firstSoundAgainstAnchor(voice, mon,
-                            {{QStringLiteral("espeak:en-us"), 6},
-                             {QStringLiteral("flite:kal16"), 7},
-                             {QStringLiteral("flite:slt"), 15},
-                             {QStringLiteral("flite:awb"), 15},
-                             {QStringLiteral("flite:rms"), 15}},
+    std::vector<std::pair<QString, double>> voices = {{QStringLiteral("espeak:en-us"), 6},
+                                                      {QStringLiteral("flite:kal16"), 7},
+                                                      {QStringLiteral("flite:slt"), 15},
+                                                      {QStringLiteral("flite:awb"), 15},
+                                                      {QStringLiteral("flite:rms"), 15}};
+    if (!only.isEmpty())
+        std::erase_if(voices, [&](const auto &v) {
+            return std::none_of(only.begin(), only.end(), [&](const QString &o) { return v.first.contains(o); });
+        });
+    firstSoundAgainstAnchor(voice, mon, voices,
                             qEnvironmentVariableIntValue("VOCARN_BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("VOCARN_BENCH_ROUNDS") : 11);
     if (qEnvironmentVariableIsSet("VOCARN_BENCH_FIRST_SOUND_ONLY"))
         return 0;

@@ -34,6 +34,13 @@ public:
         if (failAfterWrites >= 0 && m_writes++ >= failAfterWrites)
             throw VocarnIoError(QStringLiteral("disk full"));
         m_samples.insert(m_samples.end(), samples, samples + count);
+        m_writeSizes.push_back(int(count));
+    }
+    // The samples of each write, in order.
+    std::vector<int> writeSizes()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_writeSizes;
     }
     void endOfStream(int stream) override
     {
@@ -54,6 +61,7 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_samples.clear();
+        m_writeSizes.clear();
         m_stored.clear();
         m_ends.clear();
     }
@@ -70,6 +78,7 @@ public:
 private:
     std::mutex m_mutex;
     std::vector<qint16> m_samples;
+    std::vector<int> m_writeSizes;
     std::vector<qint16> m_stored;
     QList<int> m_ends;
     int m_writes = 0;

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
@@ -215,6 +216,33 @@ private slots:
         speakInto(voice, sink, QString::fromLatin1(Sentence));
         QVERIFY(sink.seconds() > 1.0);
         QCOMPARE(sink.rms(), 0.0);
+    }
+
+    // A text's first sound goes out once half a block of it is made (Flite
+    // hands its samples over in pieces smaller than that): its first block is
+    // shorter and holds the start of the sound; every block after it is
+    // whole, and no sample is lost at the seam.
+    void firstBlockGoesOutEarly_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::newRow("flite diphone") << QStringLiteral("flite:kal16");
+        QTest::newRow("flite statistical") << QStringLiteral("flite:slt");
+    }
+    void firstBlockGoesOutEarly()
+    {
+        QFETCH(QString, token);
+        SpVoice voice(QStringLiteral("en_US"));
+        voice.setVoice(token);
+        CaptureSink sink;
+        speakInto(voice, sink, QStringLiteral("Hello there. And a second sentence."));
+        const std::vector<int> writes = sink.writeSizes();
+        QVERIFY(writes.size() > 10);
+        QVERIFY2(writes[0] >= SpeechAudio::BlockSamples / 2 && writes[0] < SpeechAudio::BlockSamples,
+                 qPrintable(QString::number(writes[0])));
+        const auto samples = sink.samples();
+        QVERIFY(std::any_of(samples.begin(), samples.begin() + writes[0], [](qint16 v) { return std::abs(v) >= 160; }));
+        QVERIFY(std::all_of(writes.begin() + 1, writes.end(), [](int n) { return n == SpeechAudio::BlockSamples; }));
+        QCOMPARE(qint64(samples.size()), qint64(writes[0]) + qint64(writes.size() - 1) * SpeechAudio::BlockSamples);
     }
 
     // Texts queue behind each other; the events follow the audio. While this
