@@ -160,7 +160,16 @@ public:
             const qint64 length = std::llround(double(m_written + qint64(m_tail.size())) / ratio);
             const qint64 quiet = std::llround(double(silent) / ratio);
             const qint64 fill = (length + EncoderDelay) % frame;
-            const qint64 drop = quiet >= fill ? fill + (quiet - fill) / frame * frame : 0;
+            // What the join adds to the pause: the encoder's delay and the
+            // last frame's padding. Dropping `fill` plus whole frames keeps
+            // the last frame full; of those amounts, the least that covers
+            // what the join adds (a long pause after a sentence is the
+            // speech's own and stays).
+            const qint64 padding = (frame - fill) % frame;
+            const qint64 added = EncoderDelay + padding;
+            const qint64 frames = std::clamp<qint64>((added - fill + frame - 1) / frame, 0,
+                                                     quiet >= fill ? (quiet - fill) / frame : 0);
+            const qint64 drop = quiet >= fill ? fill + frames * frame : 0;
             keep -= std::min(silent, size_t(std::llround(double(drop) * ratio)));
         }
         if (keep > 0)
