@@ -1,4 +1,6 @@
 #pragma once
+#include <editor/CopiedText.h>
+
 #include <QMimeData>
 #include <QStringList>
 #include <QTextCursor>
@@ -23,16 +25,20 @@ class SelectionMimeData : public QMimeData {
 public:
     // A snapshot of a copied stretch.
     explicit SelectionMimeData(const QTextDocumentFragment &fragment, qsizetype length = -1);
-    // The live selection: the stretch between selection's anchor and
-    // position, followed through later edits.
-    explicit SelectionMimeData(const QTextCursor &selection);
+    // A snapshot of the selected stretch (live: the stretch between
+    // selection's anchor and position, followed through later edits).
+    enum Kind { Snapshot, Live };
+    SelectionMimeData(const QTextCursor &selection, Kind kind);
 
     QStringList formats() const override;
     bool hasFormat(const QString &mimeType) const override;
 
-    // The copied stretch itself, for pasting into our own editor; for the
-    // live selection, the stretch as it stands now.
+    // The copied stretch itself; for the live selection, the stretch as it
+    // stands now.
     QTextDocumentFragment fragment() const;
+    // Pastes the stretch (formatting and all) over cursor's selection, as
+    // one edit, as QTextCursor::insertFragment(fragment()) does.
+    void pasteInto(QTextCursor &cursor) const;
     // Its length in characters (paragraph breaks count one each).
     qsizetype length() const;
     bool isLive() const { return m_live; }
@@ -49,6 +55,8 @@ private:
     // Text formats as QString, the others as bytes.
     QVariant made(const QString &mimeType) const;
     static QVariant make(const QString &mimeType, const QTextDocumentFragment &fragment);
+    // Holds what selection selects: flat where it can, else as a fragment.
+    void takeSnapshot(const QTextCursor &selection);
 
     // The live stretch as it stands now (a null cursor when it is empty).
     QTextCursor liveSelection() const;
@@ -58,7 +66,8 @@ private:
     // after it stays outside.
     QTextCursor m_start;
     QTextCursor m_end;
-    QTextDocumentFragment m_fragment;   // snapshot only
+    std::optional<CopiedText> m_copied; // snapshot only: the stretch held flat,
+    QTextDocumentFragment m_fragment;   // or as a fragment where it cannot be
     qsizetype m_length = 0;             // snapshot only
     mutable QStringList m_made;
     mutable QVariantList m_data; // beside m_made
