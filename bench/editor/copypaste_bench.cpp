@@ -59,7 +59,13 @@ int main(int argc, char **argv)
     editor.show();
     QCoreApplication::processEvents();
 
-    for (qsizetype chars : {qsizetype(1'000'000), qsizetype(4'000'000)}) {
+    // Sizes in characters from the command line, else 1 M and 4 M.
+    QList<qsizetype> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << QByteArray(argv[i]).toLongLong();
+    if (sizes.isEmpty())
+        sizes = {1'000'000, 4'000'000};
+    for (qsizetype chars : sizes) {
         editor.setPlainText(makeText(chars));
         for (int i = 0; i < 50; ++i)
             QCoreApplication::processEvents();
