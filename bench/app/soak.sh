@@ -7,6 +7,7 @@
 # actions the window must still answer; at the end a clean exit must end
 # the program and write set.ini whole.
 #   bench/app/soak.sh [build-dir] [actions] [seed]
+# SOAK_LOG=<path> links <path> to the program's output while it runs.
 set -u
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$top/build}
@@ -20,6 +21,7 @@ export XDG_CONFIG_HOME=$work/config
 printf 'A text to start with.\nIt has a second line, and a third one.\n' >"$work/start.txt"
 
 "$build/bin/vocarn" "$work/start.txt" >"$work/app.log" 2>&1 &
+[ -n "${SOAK_LOG:-}" ] && ln -sf "$work/app.log" "$SOAK_LOG"
 app=$!
 win=""
 for _ in $(seq 1 100); do

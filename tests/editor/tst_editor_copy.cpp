@@ -305,7 +305,7 @@ private slots:
             QCOMPARE(editor.textCursor().selectedText(), QStringLiteral("after"));
             QVERIFY(!editor.document()->isUndoAvailable());
             QCOMPARE(report.errors.size(), 1);
-            QVERIFY2(report.errors[0].contains("at most 64 M characters"), qPrintable(report.errors[0]));
+            QVERIFY2(report.errors[0].contains("at most 8 M characters"), qPrintable(report.errors[0]));
             const QString total = QStringLiteral("%1 M characters").arg((7 + pasted + (1 << 20) - 1) >> 20);
             QVERIFY2(report.errors[0].contains(total), qPrintable(report.errors[0]));
         } else {
