@@ -236,7 +236,9 @@ qsizetype RichTextEditor::pastedLength(const QMimeData *source) const
 
 void RichTextEditor::insertFromMimeData(const QMimeData *source)
 {
-    if (!source || isReadOnly())
+    // An empty clipboard offers no format at all; Qt 6.4's own paste reads
+    // the first format without looking and crashes on it.
+    if (!source || isReadOnly() || source->formats().isEmpty())
         return;
     const QTextCursor at = textCursor();
     const qsizetype kept = document()->characterCount() - 1 - (at.selectionEnd() - at.selectionStart());

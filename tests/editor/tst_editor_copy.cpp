@@ -257,6 +257,20 @@ private slots:
         QCOMPARE(editor.document()->toHtml(), expected);
     }
 
+    // Pasting from an empty clipboard (nothing copied since the desktop
+    // started, or the owner gone) changes nothing.
+    void pasteOfNothingChangesNothing()
+    {
+        RichTextEditor editor;
+        fill(editor);
+        const QString html = editor.document()->toHtml();
+        QGuiApplication::clipboard()->setMimeData(new QMimeData);
+        editor.moveCursor(QTextCursor::End);
+        editor.paste();
+        QCOMPARE(editor.document()->toHtml(), html);
+        QVERIFY(!editor.document()->isUndoAvailable());
+    }
+
     // A paste or drop that would take the text past the bound is refused
     // before anything is inserted: the text, the selection and the undo
     // history stay as they were, and the message states the limit. A paste
