@@ -76,10 +76,10 @@ private:
 // The most characters the editor holds after a paste or a drop. Qt's text
 // layout does not scale past about half a million lines: a paste that took
 // a text of 250,000 short paragraphs to 500,000 was laid out in 7 s, the
-// next one, to a million, had not ended after six minutes. Its line
-// positions are 26.6 fixed point, which ends at about 8.4 million pixels
-// (some 490,000 lines of 17 pixels). 8 M characters stay below that unless
-// the lines average fewer than about 16 characters.
+// next one, to a million, had not ended after six minutes (likely because
+// its line positions are 26.6 fixed point, which ends at about 8.4 million
+// pixels: some 490,000 lines of 17 pixels). 8 M characters stay below that
+// unless the lines average fewer than about 16 characters.
 constexpr qsizetype maxEditorCharacters = qsizetype(8) * 1024 * 1024;
 
 // The window's rich-text editor: a QTextEdit whose copies make each format
