@@ -35,11 +35,28 @@ SelectionMimeData::SelectionMimeData(const QTextDocumentFragment &fragment, qsiz
 {
 }
 
-SelectionMimeData::SelectionMimeData(const QTextCursor &selection) : m_live(true), m_start(selection), m_end(selection)
+SelectionMimeData::SelectionMimeData(const QTextCursor &selection, Kind kind)
 {
+    if (kind == Snapshot) {
+        takeSnapshot(selection);
+        return;
+    }
+    m_live = true;
+    m_start = m_end = selection;
     m_start.setPosition(selection.selectionStart());
     m_end.setPosition(selection.selectionEnd());
     m_end.setKeepPositionOnInsert(true);
+}
+
+void SelectionMimeData::takeSnapshot(const QTextCursor &selection)
+{
+    m_copied = CopiedText::take(selection);
+    if (m_copied) {
+        m_length = m_copied->length();
+    } else {
+        m_fragment = selection.selection();
+        m_length = selection.selectionEnd() - selection.selectionStart();
+    }
 }
 
 QTextCursor SelectionMimeData::liveSelection() const
@@ -68,7 +85,25 @@ bool SelectionMimeData::hasFormat(const QString &mimeType) const
 
 QTextDocumentFragment SelectionMimeData::fragment() const
 {
-    return m_live ? liveSelection().selection() : m_fragment;
+    if (m_live)
+        return liveSelection().selection();
+    return m_copied ? m_copied->toFragment() : m_fragment;
+}
+
+void SelectionMimeData::pasteInto(QTextCursor &cursor) const
+{
+    if (m_live) {
+        const QTextCursor selection = liveSelection();
+        if (const std::optional<CopiedText> copied = CopiedText::take(selection))
+            copied->insertInto(cursor);
+        else if (!selection.isNull())
+            cursor.insertFragment(selection.selection());
+        return;
+    }
+    if (m_copied)
+        m_copied->insertInto(cursor);
+    else
+        cursor.insertFragment(m_fragment);
 }
 
 qsizetype SelectionMimeData::length() const
@@ -85,8 +120,10 @@ void SelectionMimeData::freeze()
     if (!m_live)
         return;
     const QTextCursor selection = liveSelection();
-    m_fragment = selection.selection();
-    m_length = selection.selectionEnd() - selection.selectionStart();
+    if (selection.isNull())
+        m_length = 0;
+    else
+        takeSnapshot(selection);
     m_start = m_end = QTextCursor();
     m_live = false;
 }
@@ -112,7 +149,11 @@ QVariant SelectionMimeData::made(const QString &mimeType) const
     const qsizetype i = m_made.indexOf(mimeType);
     if (i >= 0)
         return m_data.at(i);
-    const QVariant data = make(mimeType, m_fragment);
+    QVariant data;
+    if (m_copied && mimeType == PlainText)
+        data = m_copied->toPlainText();
+    else
+        data = make(mimeType, fragment());
     m_made << mimeType;
     m_data << data;
     return data;
@@ -148,9 +189,7 @@ void RichTextEditor::freezeClipboard()
 QMimeData *RichTextEditor::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();
-    if (m_servingSelection)
-        return new SelectionMimeData(cursor);
-    return new SelectionMimeData(cursor.selection(), cursor.selectionEnd() - cursor.selectionStart());
+    return new SelectionMimeData(cursor, m_servingSelection ? SelectionMimeData::Live : SelectionMimeData::Snapshot);
 }
 
 void RichTextEditor::keyPressEvent(QKeyEvent *event)
@@ -197,7 +236,9 @@ qsizetype RichTextEditor::pastedLength(const QMimeData *source) const
 
 void RichTextEditor::insertFromMimeData(const QMimeData *source)
 {
-    if (!source || isReadOnly())
+    // An empty clipboard offers no format at all; Qt 6.4's own paste reads
+    // the first format without looking and crashes on it.
+    if (!source || isReadOnly() || source->formats().isEmpty())
         return;
     const QTextCursor at = textCursor();
     const qsizetype kept = document()->characterCount() - 1 - (at.selectionEnd() - at.selectionStart());
@@ -214,7 +255,7 @@ void RichTextEditor::insertFromMimeData(const QMimeData *source)
         return;
     }
     QTextCursor cursor = textCursor();
-    cursor.insertFragment(own->fragment());
+    own->pasteInto(cursor);
     setTextCursor(cursor);
     ensureCursorVisible();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <editor/CopiedText.h>
+
 #include <QMimeData>
 #include <QStringList>
 #include <QTextCursor>
@@ -23,16 +25,20 @@ class SelectionMimeData : public QMimeData {
 public:
     // A snapshot of a copied stretch.
     explicit SelectionMimeData(const QTextDocumentFragment &fragment, qsizetype length = -1);
-    // The live selection: the stretch between selection's anchor and
-    // position, followed through later edits.
-    explicit SelectionMimeData(const QTextCursor &selection);
+    // A snapshot of the selected stretch (live: the stretch between
+    // selection's anchor and position, followed through later edits).
+    enum Kind { Snapshot, Live };
+    SelectionMimeData(const QTextCursor &selection, Kind kind);
 
     QStringList formats() const override;
     bool hasFormat(const QString &mimeType) const override;
 
-    // The copied stretch itself, for pasting into our own editor; for the
-    // live selection, the stretch as it stands now.
+    // The copied stretch itself; for the live selection, the stretch as it
+    // stands now.
     QTextDocumentFragment fragment() const;
+    // Pastes the stretch (formatting and all) over cursor's selection, as
+    // one edit, as QTextCursor::insertFragment(fragment()) does.
+    void pasteInto(QTextCursor &cursor) const;
     // Its length in characters (paragraph breaks count one each).
     qsizetype length() const;
     bool isLive() const { return m_live; }
@@ -49,6 +55,8 @@ private:
     // Text formats as QString, the others as bytes.
     QVariant made(const QString &mimeType) const;
     static QVariant make(const QString &mimeType, const QTextDocumentFragment &fragment);
+    // Holds what selection selects: flat where it can, else as a fragment.
+    void takeSnapshot(const QTextCursor &selection);
 
     // The live stretch as it stands now (a null cursor when it is empty).
     QTextCursor liveSelection() const;
@@ -58,15 +66,21 @@ private:
     // after it stays outside.
     QTextCursor m_start;
     QTextCursor m_end;
-    QTextDocumentFragment m_fragment;   // snapshot only
+    std::optional<CopiedText> m_copied; // snapshot only: the stretch held flat,
+    QTextDocumentFragment m_fragment;   // or as a fragment where it cannot be
     qsizetype m_length = 0;             // snapshot only
     mutable QStringList m_made;
     mutable QVariantList m_data; // beside m_made
 };
 
-// The most characters the editor holds after a paste or a drop: as much as
-// the largest text file the program opens (64 MB) can give.
-constexpr qsizetype maxEditorCharacters = qsizetype(64) * 1024 * 1024;
+// The most characters the editor holds after a paste or a drop. Qt's text
+// layout does not scale past about half a million lines: a paste that took
+// a text of 250,000 short paragraphs to 500,000 was laid out in 7 s, the
+// next one, to a million, had not ended after six minutes (likely because
+// its line positions are 26.6 fixed point, which ends at about 8.4 million
+// pixels: some 490,000 lines of 17 pixels). 8 M characters stay below that
+// unless the lines average fewer than about 16 characters.
+constexpr qsizetype maxEditorCharacters = qsizetype(8) * 1024 * 1024;
 
 // The window's rich-text editor: a QTextEdit whose copies make each format
 // only on demand, which pastes its own copies as they are (formatting and

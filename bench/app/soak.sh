@@ -7,6 +7,7 @@
 # actions the window must still answer; at the end a clean exit must end
 # the program and write set.ini whole.
 #   bench/app/soak.sh [build-dir] [actions] [seed]
+# SOAK_LOG=<path> links <path> to the program's output while it runs.
 set -u
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$top/build}
@@ -20,6 +21,7 @@ export XDG_CONFIG_HOME=$work/config
 printf 'A text to start with.\nIt has a second line, and a third one.\n' >"$work/start.txt"
 
 "$build/bin/vocarn" "$work/start.txt" >"$work/app.log" 2>&1 &
+[ -n "${SOAK_LOG:-}" ] && ln -sf "$work/app.log" "$SOAK_LOG"
 app=$!
 win=""
 for _ in $(seq 1 100); do
@@ -63,6 +65,31 @@ for i in $(seq 1 "$actions"); do
   fi
 done
 check "the program runs on after $actions actions ($(($(date +%s) - t0)) s)" alive
+# xdotool sends faster than the program can take some of it (a paste of tens
+# of millions of characters is laid out before the next key is read), so
+# input may still be queued. Wait (at most 300 s) until the window's thread
+# has taken it all and goes idle, and say how long that took.
+gui_ticks() { awk '{print $14 + $15}' "/proc/$app/task/$app/stat" 2>/dev/null || echo 0; }
+t2=$(date +%s); quiet=0; busy_ticks=0
+while [ $(($(date +%s) - t2)) -lt 300 ] && alive; do
+  a=$(gui_ticks); sleep 0.5; b=$(gui_ticks)
+  busy_ticks=$((busy_ticks + b - a))
+  # Under 5 ticks (50 ms) of work in half a second, twice: idle.
+  if [ $((b - a)) -lt 5 ]; then quiet=$((quiet + 1)); [ "$quiet" -ge 2 ] && break; else quiet=0; fi
+done
+echo "the window took its queued input in $(($(date +%s) - t2)) s after the last action ($((busy_ticks / 100)) s of work)"
+check "the window takes its queued input within 300 s" test "$quiet" -ge 2
+# A message box the last actions opened (a refused paste) is left open: a
+# user closes it before closing the window, and so does this.
+for w in $(xdotool search --onlyvisible --pid "$app" 2>/dev/null); do
+  [ "$w" = "$win" ] && continue
+  if [ "$(xdotool getwindowname "$w")" = Vocarn ] \
+     && xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG; then
+    echo "closing a message box left open: $(xwininfo -id "$w" | awk '/Width:/{print $2}') px wide"
+    xdotool windowactivate --sync "$w" key Escape 2>/dev/null
+    for _ in $(seq 1 50); do xwininfo -id "$w" 2>/dev/null | grep -q IsViewable || break; sleep 0.1; done
+  fi
+done
 echo "closing: $(memory) MB resident"
 wmctrl -i -c "$win"
 t1=$(date +%s%N)

@@ -2,6 +2,7 @@
 // the snapshot a Copy takes, the text a clipboard reader asks for, and the
 // paste (with its layout), for texts like the ones a long editing session
 // makes (short lines, words with accents, an emoji and CJK).
+#include <editor/CopiedText.h>
 #include <editor/RichTextEditor.h>
 
 #include <QApplication>
@@ -58,7 +59,13 @@ int main(int argc, char **argv)
     editor.show();
     QCoreApplication::processEvents();
 
-    for (qsizetype chars : {qsizetype(1'000'000), qsizetype(4'000'000)}) {
+    // Sizes in characters from the command line, else 1 M and 4 M.
+    QList<qsizetype> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes << QByteArray(argv[i]).toLongLong();
+    if (sizes.isEmpty())
+        sizes = {1'000'000, 4'000'000};
+    for (qsizetype chars : sizes) {
         editor.setPlainText(makeText(chars));
         for (int i = 0; i < 50; ++i)
             QCoreApplication::processEvents();
@@ -66,7 +73,10 @@ int main(int argc, char **argv)
         all.select(QTextCursor::Document);
         QTextDocumentFragment fragment;
         const double snapshot = timed([&] { fragment = all.selection(); });
+        std::optional<CopiedText> flat;
+        const double flatSnapshot = timed([&] { flat = CopiedText::take(all); });
         QString plain;
+        const double plainOfFlat = timed([&] { plain = flat->toPlainText(); });
         const double plainOfFragment = timed([&] { plain = fragment.toPlainText(); });
         const double plainOfDocument = timed([&] { plain = editor.document()->toPlainText(); });
         const double selectAll = timed([&] {
@@ -88,9 +98,10 @@ int main(int argc, char **argv)
             editor.undo();
             QCoreApplication::processEvents();
         });
-        std::printf("%9lld chars, %7d blocks: fragment %7.0f ms, its text %5.0f ms, document text %5.0f ms,"
+        std::printf("%9lld chars, %7d blocks: flat copy %7.0f ms, its text %5.0f ms,"
+                    " fragment %7.0f ms, its text %5.0f ms, document text %5.0f ms,"
                     " Select All %6.0f ms, Copy %6.0f ms, paste at the end %7.0f ms, undo %6.0f ms\n",
-                    (long long)chars, editor.document()->blockCount(), snapshot, plainOfFragment, plainOfDocument,
+                    (long long)chars, editor.document()->blockCount(), flatSnapshot, plainOfFlat, snapshot, plainOfFragment, plainOfDocument,
                     selectAll, copy, paste, undo);
         std::fflush(stdout);
     }

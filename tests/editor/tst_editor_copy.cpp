@@ -1,3 +1,4 @@
+#include <editor/CopiedText.h>
 #include <editor/RichTextEditor.h>
 #include <common/ErrorReport.h>
 
@@ -7,6 +8,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextList>
+#include <QTextTable>
 
 // Copies from the editor make each format only when it is asked for, and
 // paste back (into the editor, or into a program that takes HTML or text)
@@ -33,6 +37,37 @@ class TestEditorCopy : public QObject {
         QTextCursor c(editor.document());
         c.setPosition(int(editor.toPlainText().indexOf(word)) + 1);
         return c.charFormat().fontWeight() == QFont::Bold;
+    }
+
+
+    // Everything a paste can change, paragraph by paragraph: formats, the
+    // state the file reader leaves (which Undo does not take back), and
+    // each run of text with its format.
+    static QStringList shape(const QTextDocument &document, bool states = true)
+    {
+        QStringList out;
+        for (QTextBlock b = document.begin(); b.isValid(); b = b.next()) {
+            QString line;
+            QDebug(&line) << b.blockFormat().properties() << b.charFormat().properties()
+                          << (states ? b.userState() : 0) << (b.textList() != nullptr);
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                QDebug(&line) << it.fragment().text() << it.fragment().charFormat().properties();
+            out << line;
+        }
+        return out;
+    }
+
+    // Paragraphs of many formats: a centred heading with a bold run, a red
+    // paragraph with a paragraph format of its own, an empty one, one the
+    // file reader marked, a line break and a no-break space.
+    static void fillFormatted(QTextDocument &document)
+    {
+        document.setHtml(QString::fromUtf8("<p align=\"center\">Head <b>bold</b> end</p>"
+                                           "<p style=\"color:#ff0000; margin-left:20px\">Red caf\xC3\xA9 \xF0\x9F\x98\x80</p>"
+                                           "<p></p>"
+                                           "<p><i>Marked</i> line<br/>broken&nbsp;here</p>"
+                                           "<p>Last</p>"));
+        document.findBlockByNumber(3).setUserState(7);
     }
 
 private slots:
@@ -123,6 +158,119 @@ private slots:
         QVERIFY(boldAt(editor, "boldbold"));
     }
 
+
+    // A copy held flat pastes exactly as QTextCursor::insertFragment pastes
+    // the fragment of the same selection: text, character and paragraph
+    // formats, the reader's paragraph states, the cursor after the paste,
+    // and Undo and Redo as one step; its text and its HTML are the
+    // fragment's too.
+    void flatCopyPastesAsTheFragment_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("at");       // where it is pasted (-1: the end)
+        QTest::addColumn<int>("replaced"); // characters selected there
+        QTest::newRow("all, at the start") << 0 << -1 << 0 << 0;
+        QTest::newRow("all, in a word") << 0 << -1 << 3 << 0;
+        QTest::newRow("all, at the end") << 0 << -1 << -1 << 0;
+        QTest::newRow("all, over a selection") << 0 << -1 << 2 << 9;
+        QTest::newRow("mid-paragraph to mid-paragraph, at the start") << 7 << 30 << 0 << 0;
+        QTest::newRow("mid-paragraph to mid-paragraph, inside") << 7 << 30 << 12 << 0;
+        QTest::newRow("from the start, inside") << 0 << 12 << 25 << 0;
+        QTest::newRow("from a paragraph break, at the start") << 14 << 40 << 0 << 0;
+        QTest::newRow("the empty paragraph and the marked one") << 26 << 50 << -1 << 0;
+        QTest::newRow("within one run") << 5 << 9 << 0 << 3;
+    }
+
+    void flatCopyPastesAsTheFragment()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, at);
+        QFETCH(int, replaced);
+        QTextDocument source;
+        fillFormatted(source);
+        QTextCursor selection(&source);
+        selection.setPosition(from);
+        selection.setPosition(to < 0 ? source.characterCount() - 1 : to, QTextCursor::KeepAnchor);
+        const std::optional<CopiedText> flat = CopiedText::take(selection);
+        QVERIFY(flat);
+        const QTextDocumentFragment fragment = selection.selection();
+        QCOMPARE(flat->toPlainText(), fragment.toPlainText());
+        QCOMPARE(flat->length(), selection.selectionEnd() - selection.selectionStart());
+        QCOMPARE(flat->toFragment().toHtml(), fragment.toHtml());
+
+        QTextDocument byFragment, byFlat;
+        for (QTextDocument *target : {&byFragment, &byFlat}) {
+            fillFormatted(*target);
+            QTextCursor cursor(target);
+            cursor.setPosition(at < 0 ? target->characterCount() - 1 : at);
+            cursor.setPosition(cursor.position() + replaced, QTextCursor::KeepAnchor);
+            const QStringList before = shape(*target, false);
+            if (target == &byFlat)
+                flat->insertInto(cursor);
+            else
+                cursor.insertFragment(fragment);
+            target->setProperty("cursor", cursor.position());
+            target->setProperty("shape", shape(*target));
+            const QStringList after = shape(*target, false);
+            target->undo();
+            QCOMPARE(shape(*target, false), before);
+            target->redo();
+            QCOMPARE(shape(*target, false), after);
+        }
+        QCOMPARE(byFlat.property("shape").toStringList(), byFragment.property("shape").toStringList());
+        QCOMPARE(byFlat.toHtml(), byFragment.toHtml());
+        QCOMPARE(byFlat.property("cursor"), byFragment.property("cursor"));
+    }
+
+    // Lists, tables and pictures are not held flat: the copy keeps them as
+    // a fragment, and a paste into the editor still brings them along.
+    void objectsAreCopiedAsAFragment_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::newRow("a list") << "<p>Intro</p><ul><li>one</li><li>two</li></ul>";
+        QTest::newRow("a table") << "<p>Intro</p><table><tr><td>cell</td></tr></table>";
+        QTest::newRow("a picture") << "<p>Intro <img src=\"data:image/png;base64,\"/> end</p>";
+    }
+
+    void objectsAreCopiedAsAFragment()
+    {
+        QFETCH(QString, html);
+        RichTextEditor editor;
+        editor.setHtml(html);
+        QTextCursor all(editor.document());
+        all.select(QTextCursor::Document);
+        QVERIFY(!CopiedText::take(all));
+        const QString expected = [&] {
+            QTextDocument other;
+            other.setHtml(html);
+            QTextCursor end(&other);
+            end.movePosition(QTextCursor::End);
+            end.insertFragment(all.selection());
+            return other.toHtml();
+        }();
+        editor.selectAll();
+        editor.copy();
+        editor.moveCursor(QTextCursor::End);
+        editor.paste();
+        QCOMPARE(editor.document()->toHtml(), expected);
+    }
+
+    // Pasting from an empty clipboard (nothing copied since the desktop
+    // started, or the owner gone) changes nothing.
+    void pasteOfNothingChangesNothing()
+    {
+        RichTextEditor editor;
+        fill(editor);
+        const QString html = editor.document()->toHtml();
+        QGuiApplication::clipboard()->setMimeData(new QMimeData);
+        editor.moveCursor(QTextCursor::End);
+        editor.paste();
+        QCOMPARE(editor.document()->toHtml(), html);
+        QVERIFY(!editor.document()->isUndoAvailable());
+    }
+
     // A paste or drop that would take the text past the bound is refused
     // before anything is inserted: the text, the selection and the undo
     // history stay as they were, and the message states the limit. A paste
@@ -171,7 +319,7 @@ private slots:
             QCOMPARE(editor.textCursor().selectedText(), QStringLiteral("after"));
             QVERIFY(!editor.document()->isUndoAvailable());
             QCOMPARE(report.errors.size(), 1);
-            QVERIFY2(report.errors[0].contains("at most 64 M characters"), qPrintable(report.errors[0]));
+            QVERIFY2(report.errors[0].contains("at most 8 M characters"), qPrintable(report.errors[0]));
             const QString total = QStringLiteral("%1 M characters").arg((7 + pasted + (1 << 20) - 1) >> 20);
             QVERIFY2(report.errors[0].contains(total), qPrintable(report.errors[0]));
         } else {
