@@ -218,8 +218,8 @@ void RichTextEditor::mouseDoubleClickEvent(QMouseEvent *event)
 
 QString RichTextEditor::tooLargeMessage(qsizetype total)
 {
-    return QStringLiteral("Nothing was pasted: the text would be %1 characters; the editor holds at most %2 "
-                          "characters.")
+    return QStringLiteral("Nothing was pasted: the text would be %1 characters; a paste may take it to at most "
+                          "%2 characters.")
         .arg(millions(total), millions(maxEditorCharacters));
 }
 
@@ -242,8 +242,9 @@ void RichTextEditor::insertFromMimeData(const QMimeData *source)
         return;
     const QTextCursor at = textCursor();
     const qsizetype kept = document()->characterCount() - 1 - (at.selectionEnd() - at.selectionStart());
-    const qsizetype total = kept + pastedLength(source);
-    if (total > maxEditorCharacters) {
+    const qsizetype pasted = pastedLength(source);
+    const qsizetype total = kept + pasted;
+    if (total > maxEditorCharacters && pasted > smallPasteCharacters) {
         m_servingSelection = false; // the message box runs an event loop of its own
         if (m_report)
             m_report->error(tooLargeMessage(total));

@@ -81,14 +81,18 @@ private:
 // pixels: some 490,000 lines of 17 pixels). 8 M characters stay below that
 // unless the lines average fewer than about 16 characters.
 constexpr qsizetype maxEditorCharacters = qsizetype(8) * 1024 * 1024;
+// A paste this small is laid out at once whatever the text's length, so it
+// always goes in, even into a text opened past the bound.
+constexpr qsizetype smallPasteCharacters = qsizetype(64) * 1024;
 
 // The window's rich-text editor: a QTextEdit whose copies make each format
 // only on demand, which pastes its own copies as they are (formatting and
 // all) without a detour through HTML, and which serves the X11 PRIMARY
 // selection live.
 //
-// A paste or drop that would take the text past maxEditorCharacters is
-// refused with a message that states the limit; the text stays as it was.
+// A paste or drop larger than smallPasteCharacters that would take the text
+// past maxEditorCharacters is refused with a message that states the limit;
+// the text stays as it was.
 class RichTextEditor : public QTextEdit {
     Q_OBJECT
 public:

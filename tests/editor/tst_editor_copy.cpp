@@ -274,24 +274,31 @@ private slots:
     // A paste or drop that would take the text past the bound is refused
     // before anything is inserted: the text, the selection and the undo
     // history stay as they were, and the message states the limit. A paste
-    // within the bound goes in without a message.
+    // within the bound goes in without a message, and so does a small one
+    // into a text that is already past the bound (a large file opened).
     void pastePastTheBoundIsRefused_data()
     {
         QTest::addColumn<QString>("format");
         QTest::addColumn<qsizetype>("pasted");
+        QTest::addColumn<qsizetype>("opened"); // characters before "Before after"
         QTest::addColumn<bool>("refused");
         // "Before after" with "after" selected: 7 characters are kept.
         const qsizetype room = maxEditorCharacters - 7;
-        QTest::newRow("text, one character too many") << "text/plain" << room + 1 << true;
-        QTest::newRow("text, far too many") << "text/plain" << maxEditorCharacters + 5 << true;
-        QTest::newRow("HTML alone, too many") << "text/html" << room + 1 << true;
-        QTest::newRow("a small text") << "text/plain" << qsizetype(3) << false;
+        QTest::newRow("text, one character too many") << "text/plain" << room + 1 << qsizetype(0) << true;
+        QTest::newRow("text, far too many") << "text/plain" << maxEditorCharacters + 5 << qsizetype(0) << true;
+        QTest::newRow("HTML alone, too many") << "text/html" << room + 1 << qsizetype(0) << true;
+        QTest::newRow("a small text") << "text/plain" << qsizetype(3) << qsizetype(0) << false;
+        QTest::newRow("a small text into a text past the bound")
+            << "text/plain" << qsizetype(3) << maxEditorCharacters << false;
+        QTest::newRow("more than a small text into a text past the bound")
+            << "text/plain" << smallPasteCharacters + 1 << maxEditorCharacters << true;
     }
 
     void pastePastTheBoundIsRefused()
     {
         QFETCH(QString, format);
         QFETCH(qsizetype, pasted);
+        QFETCH(qsizetype, opened);
         QFETCH(bool, refused);
         struct Report : ErrorReport {
             QStringList errors;
@@ -299,10 +306,11 @@ private slots:
         } report;
         RichTextEditor editor;
         editor.setErrorReport(&report);
-        editor.setPlainText("Before after");
+        const QString before = QString(opened, u'o') + QStringLiteral("Before after");
+        editor.setPlainText(before);
         QTextCursor selection(editor.document());
-        selection.setPosition(7);
-        selection.setPosition(12, QTextCursor::KeepAnchor);
+        selection.setPosition(int(opened) + 7);
+        selection.setPosition(int(opened) + 12, QTextCursor::KeepAnchor);
         editor.setTextCursor(selection);
 
         auto *data = new QMimeData; // from another program
@@ -315,15 +323,16 @@ private slots:
         editor.paste();
 
         if (refused) {
-            QCOMPARE(editor.toPlainText(), QStringLiteral("Before after"));
+            QVERIFY(editor.toPlainText() == before);
             QCOMPARE(editor.textCursor().selectedText(), QStringLiteral("after"));
             QVERIFY(!editor.document()->isUndoAvailable());
             QCOMPARE(report.errors.size(), 1);
             QVERIFY2(report.errors[0].contains("at most 8 M characters"), qPrintable(report.errors[0]));
-            const QString total = QStringLiteral("%1 M characters").arg((7 + pasted + (1 << 20) - 1) >> 20);
+            const QString total =
+                QStringLiteral("%1 M characters").arg((opened + 7 + pasted + (1 << 20) - 1) >> 20);
             QVERIFY2(report.errors[0].contains(total), qPrintable(report.errors[0]));
         } else {
-            QCOMPARE(editor.toPlainText(), QStringLiteral("Before xxx"));
+            QVERIFY(editor.toPlainText() == QString(opened, u'o') + QStringLiteral("Before ") + text);
             QVERIFY(report.errors.isEmpty());
         }
     }
