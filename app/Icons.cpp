@@ -38,10 +38,9 @@ QImage builtInPixels(const QString &path)
     if (width <= 0 || height <= 0 || width > 1024 || height > 1024 || format != QImage::Format_ARGB32
         || data.size() != qsizetype(sizeof header) + qsizetype(width) * height * 4)
         return QImage();
+    // 32-bit rows are never padded: the pixels are one block, as written.
     QImage image(width, height, QImage::Format_ARGB32);
-    const char *row = data.constData() + sizeof header;
-    for (int y = 0; y < height; ++y, row += width * 4)
-        std::memcpy(image.scanLine(y), row, size_t(width) * 4);
+    std::memcpy(image.bits(), data.constData() + sizeof header, size_t(width) * height * 4);
     return image;
 }
 
